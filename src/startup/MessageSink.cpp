@@ -1,0 +1,1 @@
+#include "MessageSink.h"
