@@ -25,7 +25,8 @@ public:
         Silent,    // no answer within the answer time, or the queue was interrupted
     };
     enum class JobState {
-        Waiting,     // held, pending or printing
+        Waiting,     // held, pending or printing, with its document
+        Incoming,    // listed without its document: it is still coming in, or never will
         Completed,   // printed, or no longer listed while its printer is still there
         Failed,      // cancelled, aborted or stopped, or gone with its printer
         Unanswered,  // the service did not answer: ask again later
@@ -33,9 +34,10 @@ public:
     // What became of a job's document.
     enum class Delivery {
         Accepted,    // sent whole and taken
-        Unanswered,  // sent whole; the answer did not come in time, the job has it all the same
+        Unanswered,  // sent to the last piece, but no answer came (silence, or the connection broke):
+                     // whether the job holds it whole only the job can tell
         Refused,     // the service answered that it would not take it
-        CutShort,    // not sent whole: silence on the way, the file unreadable, or no longer wanted
+        CutShort,    // not sent whole: silence or a break on the way, the file unreadable, or no longer wanted
     };
     struct Paper {
         QPageSize size{QPageSize::A4};
@@ -48,17 +50,19 @@ public:
     virtual Reply defaultPrinter(QString& name) = 0;
     // Refused: the service knows no paper for that printer.
     virtual Reply paper(const QString& printer, QPageLayout::Orientation orientation, Paper& paper) = 0;
-    // A job with no document yet; a job made without a document never prints.
+    // A job with no document yet, on the printer as the paper step described it; a job made
+    // without a document never prints.
     virtual Reply createJob(const QString& printer, const QString& jobName, const Paper& paper, int& jobId) = 0;
     // Sends the PDF file as the job's one and last document, asking `wanted` before each piece.
-    // The queue keeps its own copy; the file may go as soon as this returns.
+    // The queue keeps its own copy; the file may go as soon as this returns, and so has the
+    // connection it went on.
     virtual Delivery sendDocument(int jobId, const QString& printer, const QString& pdfPath,
                                   const std::function<bool()>& wanted) = 0;
     // Given: cancelled. Refused: the service would not (the job is printing, has ended, or is
     // not listed); what became of it is then for jobState to say.
     virtual Reply cancel(int jobId) = 0;
     // Where the job stands now; asks about that one job only (and its printer, when the job is no
-    // longer listed).
+    // longer listed), never searching the network for the printer.
     virtual JobState jobState(int jobId, const QString& printer) = 0;
     // The program is ending: a call under way ends at once, as if unanswered, and each later call
     // waits no longer than kEndingMilliseconds for an answer. Any thread may call it, again and again.
@@ -90,7 +94,7 @@ private:
     class OpenConnections;
     class KnownPrinter;
     std::unique_ptr<OpenConnections> m_open;
-    std::unique_ptr<KnownPrinter> m_default;  // print thread only
+    std::unique_ptr<KnownPrinter> m_known;  // print thread only
     std::atomic<bool> m_interrupted{false};
     // Read by libcups while it connects; a plain int, as libcups takes it.
     alignas(std::atomic_ref<int>::required_alignment) int m_cancelConnect = 0;
