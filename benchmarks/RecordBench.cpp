@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -25,11 +26,19 @@ using namespace qelvaro::bench;
 
 namespace {
 
+// The save benchmarks write into a copy of their own, made when the first of them runs and removed
+// at the end of the run, or at the start of the next after a run that was killed: the records they
+// add and the patient rows they add or change never reach the shared records.
+const QString kSavesFolder = benchmarkFolder("record-bench-saves");
+
 struct Data {
+    // First, so that it is let go of only after the stores are closed.
+    std::unique_ptr<QLockFile> held;
     std::unique_ptr<DataStore> store;
     std::unique_ptr<SearchIndexes> indexes;
     QStringList names;
     int currentYear = kLastDay.year();
+    std::unique_ptr<DataStore> saves;
 };
 
 Data* g_data = nullptr;
@@ -53,6 +62,9 @@ void printPlans(Database& records, Database& settings)
 bool setUp()
 {
     static Data data;
+    data.held = holdFolder(kRecordBenchFolder);  // kSavesFolder goes with it
+    if (!data.held || !QDir(kSavesFolder).removeRecursively())
+        return false;
     data.store = bench::openRecordBenchStore(&data.names);
     if (!data.store)
         return false;
@@ -61,6 +73,29 @@ bool setUp()
     data.indexes->loadNow(data.store->records(), data.store->settings());
     g_data = &data;
     return true;
+}
+
+void tearDown()
+{
+    g_data->saves.reset();
+    QDir(kSavesFolder).removeRecursively();
+}
+
+// The records the save benchmarks write into; null when they could not be copied.
+Database* savesDatabase()
+{
+    if (!g_data->saves) {
+        const AppPaths from = AppPaths::inFolder(kRecordBenchFolder);
+        const AppPaths to = AppPaths::inFolder(kSavesFolder);
+        if (!QDir().mkpath(to.dataDir()) || !copyWhole(from.recordsFile(), to.recordsFile())
+            || !copyWhole(from.settingsFile(), to.settingsFile()))
+            return nullptr;
+        auto saves = std::make_unique<DataStore>(to);
+        if (!saves->open())
+            return nullptr;
+        g_data->saves = std::move(saves);
+    }
+    return g_data->saves->records();
 }
 
 QDate monthStart(int n) { return kFirstDay.addMonths(n % 120); }
@@ -210,7 +245,12 @@ BENCHMARK(BM_RecordListAllOfAMonthBareApi)->Unit(benchmark::kMillisecond);
 // 保存 as the window does it: the save, then the patient's records of the last five years listed.
 void BM_SaveAsTheWindowDoes(benchmark::State& state)
 {
-    Database& db = *g_data->store->records();
+    Database* saves = savesDatabase();
+    if (!saves) {
+        state.SkipWithError("the records could not be copied");
+        return;
+    }
+    Database& db = *saves;
     RecordStore store(&db, g_data->indexes.get());
     RecordListModel model(store);
     RecordKeyIssuer keys(&db);
@@ -241,7 +281,12 @@ BENCHMARK(BM_SaveAsTheWindowDoes)->Unit(benchmark::kMillisecond);
 // A new prescription for a known patient: the record inserted, the patient row brought up to date.
 void BM_SaveWithPatient(benchmark::State& state)
 {
-    Database& db = *g_data->store->records();
+    Database* saves = savesDatabase();
+    if (!saves) {
+        state.SkipWithError("the records could not be copied");
+        return;
+    }
+    Database& db = *saves;
     RecordStore store(&db);
     RecordKeyIssuer keys(&db);
     const QDateTime start(QDate(2030, 1, 1), QTime(8, 0));
@@ -311,5 +356,6 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
+    tearDown();
     return 0;
 }
