@@ -53,9 +53,8 @@ const QString kLogBenchFolder = benchmarkFolder("log-bench");
 
 std::unique_ptr<DataStore> openLogBenchStore()
 {
-    const AppPaths from = AppPaths::inFolder(kRecordBenchFolder);
-    const AppPaths to = AppPaths::inFolder(kLogBenchFolder);
-    if (!QFile::exists(to.recordsFile())) {
+    const AppPaths paths = AppPaths::inFolder(kLogBenchFolder);
+    if (!QFile::exists(paths.recordsFile())) {
         // Always after this folder's own lock, which the record benchmarks never take.
         const auto records = holdFolder(kRecordBenchFolder);
         if (!records)
@@ -65,12 +64,10 @@ std::unique_ptr<DataStore> openLogBenchStore()
             if (!openRecordBenchStore(&names))  // built once when missing; closed before it is copied
                 return nullptr;
         }
-        // The records last: once they are there, so is the rest.
-        if (!QDir().mkpath(to.dataDir()) || !copyWhole(from.settingsFile(), to.settingsFile())
-            || !copyWhole(from.recordsFile(), to.recordsFile()))
+        if (!copyRecordBench(kLogBenchFolder))
             return nullptr;
     }
-    auto store = std::make_unique<DataStore>(to);
+    auto store = std::make_unique<DataStore>(paths);
     if (!store->open() || !matchTemplateIndexes(*store->records()))
         return nullptr;
     return store;

@@ -26,11 +26,6 @@ using namespace qelvaro::bench;
 
 namespace {
 
-// The save benchmarks write into a copy of their own, made when the first of them runs and removed
-// at the end of the run, or at the start of the next after a run that was killed: the records they
-// add and the patient rows they add or change never reach the shared records.
-const QString kSavesFolder = benchmarkFolder("record-bench-saves");
-
 struct Data {
     // First, so that it is let go of only after the stores are closed.
     std::unique_ptr<QLockFile> held;
@@ -62,8 +57,8 @@ void printPlans(Database& records, Database& settings)
 bool setUp()
 {
     static Data data;
-    data.held = holdFolder(kRecordBenchFolder);  // kSavesFolder goes with it
-    if (!data.held || !QDir(kSavesFolder).removeRecursively())
+    data.held = holdFolder(kRecordBenchFolder);
+    if (!data.held)
         return false;
     data.store = bench::openRecordBenchStore(&data.names);
     if (!data.store)
@@ -78,19 +73,16 @@ bool setUp()
 void tearDown()
 {
     g_data->saves.reset();
-    QDir(kSavesFolder).removeRecursively();
+    QDir(kRecordBenchSavesFolder).removeRecursively();
 }
 
 // The records the save benchmarks write into; null when they could not be copied.
 Database* savesDatabase()
 {
     if (!g_data->saves) {
-        const AppPaths from = AppPaths::inFolder(kRecordBenchFolder);
-        const AppPaths to = AppPaths::inFolder(kSavesFolder);
-        if (!QDir().mkpath(to.dataDir()) || !copyWhole(from.recordsFile(), to.recordsFile())
-            || !copyWhole(from.settingsFile(), to.settingsFile()))
+        if (!copyRecordBench(kRecordBenchSavesFolder))
             return nullptr;
-        auto saves = std::make_unique<DataStore>(to);
+        auto saves = std::make_unique<DataStore>(AppPaths::inFolder(kRecordBenchSavesFolder));
         if (!saves->open())
             return nullptr;
         g_data->saves = std::move(saves);

@@ -33,6 +33,11 @@ inline constexpr int kDistinctNames = 3000;
 inline const QDate kFirstDay(2016, 1, 1);
 inline const QDate kLastDay(2025, 12, 31);
 inline const QString kRecordBenchFolder = benchmarkFolder("record-bench");
+// The save benchmarks write into a copy of their own, so the records they add and the patient rows
+// they add or change never reach the shared records, not even from a run that was killed. It goes
+// with kRecordBenchFolder's lock: made when first needed, removed at the end of the run, or at the
+// start of the next after a run that was killed.
+inline const QString kRecordBenchSavesFolder = benchmarkFolder("record-bench-saves");
 
 struct Patient {
     QString name, sex, birthYear, feeClass, card, address, diagnosis, telephone;
@@ -165,6 +170,8 @@ inline std::unique_ptr<DataStore> openRecordBenchStore(QStringList* names)
 {
     std::mt19937 rng(20161014);
     *names = makeNames(rng);
+    if (!QDir(kRecordBenchSavesFolder).removeRecursively())  // left by a run that was killed
+        return nullptr;
     QDir().mkpath(kRecordBenchFolder);
     auto store = std::make_unique<DataStore>(AppPaths::inFolder(kRecordBenchFolder));
     if (!store->open())
@@ -188,6 +195,16 @@ inline std::unique_ptr<DataStore> openRecordBenchStore(QStringList* names)
     if (!matchTemplateIndexes(db))
         return nullptr;
     return store;
+}
+
+// Copies the benchmark folder's files into folder, the records last: once they are there, so is
+// the rest. The caller holds the benchmark folder, and no store of this run writes into it.
+inline bool copyRecordBench(const QString& folder)
+{
+    const AppPaths from = AppPaths::inFolder(kRecordBenchFolder);
+    const AppPaths to = AppPaths::inFolder(folder);
+    return QDir().mkpath(to.dataDir()) && copyWhole(from.settingsFile(), to.settingsFile())
+           && copyWhole(from.recordsFile(), to.recordsFile());
 }
 
 }  // namespace qelvaro::bench
