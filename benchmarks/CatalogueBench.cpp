@@ -1,8 +1,9 @@
 // The drug window on a large catalogue: a hundred thousand drugs, from the database DrugBench
-// builds under /tmp (run DrugBench once first). A category button and each keystroke in the search
-// box run their query (answered by the drug index) and refill the list; goal 5 ms. A change of the name box recomputes the
-// code box; goal 0.1 ms.
+// builds in the build tree (run DrugBench once first). A category button and each keystroke in the
+// search box run their query (answered by the drug index) and refill the list; goal 5 ms. A change
+// of the name box recomputes the code box; goal 0.1 ms.
 #include "AppContext.h"
+#include "BenchmarkFolder.h"
 #include "CatalogueWidgets.h"
 #include "Clock.h"
 #include "DataStore.h"
@@ -24,7 +25,8 @@ using namespace qelvaro;
 
 namespace {
 
-const QString kFolder = QStringLiteral("/tmp/qelvaro-drugbench");
+// DrugBench's, which it may be building or changing: held for the whole run.
+const QString kFolder = qelvaro::bench::benchmarkFolder("drug-bench");
 
 class SilentSink : public MessageSink {
 public:
@@ -33,6 +35,8 @@ public:
 };
 
 struct Program {
+    // First, so that it is let go of only after the store is closed.
+    std::unique_ptr<QLockFile> held = qelvaro::bench::holdFolder(kFolder);
     DataStore store{AppPaths::inFolder(kFolder)};
     std::unique_ptr<SettingsCopy> settings;
     SilentSink messages;
@@ -107,7 +111,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Program program;
-    if (!program.store.open()) {
+    if (!program.held || !QFile::exists(program.store.paths().settingsFile()) || !program.store.open()) {
         std::fprintf(stderr, "no benchmark database in %s: run DrugBench first\n", qPrintable(kFolder));
         return 1;
     }

@@ -1,9 +1,9 @@
 // The drug search on a large catalogue: a hundred thousand drugs. Each keystroke in the search box
 // (or in a name cell of the infusion card) runs the query and refills the list; the goal is 5 ms
-// for both together. The database is built
-// once under /tmp and kept for later runs; its indexes are brought in line with the template's on
-// every start.
+// for both together. The database is built once in the build tree (BenchmarkFolder.h) and kept
+// for later runs; its indexes are brought in line with the template's on every start.
 #include "AppContext.h"
+#include "BenchmarkFolder.h"
 #include "Clock.h"
 #include "DataStore.h"
 #include "DrugQueries.h"
@@ -36,7 +36,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int kDrugs = 100'000;
-const QString kFolder = QStringLiteral("/tmp/qelvaro-drugbench");
+// CatalogueBench measures it too.
+const QString kFolder = qelvaro::bench::benchmarkFolder("drug-bench");
 
 class SilentSink : public MessageSink {
 public:
@@ -45,6 +46,8 @@ public:
 };
 
 struct Data {
+    // First, so that it is let go of only after the store is closed.
+    std::unique_ptr<QLockFile> held;
     std::unique_ptr<DataStore> store;
     std::unique_ptr<SearchIndexes> indexes;
     QStringList codes;  // some stored codes, to type their beginnings
@@ -134,6 +137,9 @@ void printPlans(Database& settings)
 bool setUp()
 {
     static Data data;
+    data.held = qelvaro::bench::holdFolder(kFolder);
+    if (!data.held)
+        return false;
     QDir().mkpath(kFolder);
     data.store = std::make_unique<DataStore>(AppPaths::inFolder(kFolder));
     if (!data.store->open())

@@ -47,25 +47,27 @@ public:
 std::unique_ptr<DataStore> g_store;
 
 // A copy of the shared records of the record benchmarks, so bringing its indexes in line with this
-// branch's template never rewrites the file that the other benchmarks measure.
-const QString kLogBenchFolder = QStringLiteral("/tmp/qelvaro-logbench");
+// branch's template never rewrites the file that the other benchmarks measure. The caller holds
+// the folder.
+const QString kLogBenchFolder = benchmarkFolder("log-bench");
 
 std::unique_ptr<DataStore> openLogBenchStore()
 {
-    const QString data = QStringLiteral("/档案数据库");
-    if (!QFile::exists(kLogBenchFolder + data + QStringLiteral("/档案.dat"))) {
-        QStringList names;
-        if (!openRecordBenchStore(&names))  // built once when missing
+    const AppPaths paths = AppPaths::inFolder(kLogBenchFolder);
+    if (!QFile::exists(paths.recordsFile())) {
+        // Always after this folder's own lock, which the record benchmarks never take.
+        const auto records = holdFolder(kRecordBenchFolder);
+        if (!records)
             return nullptr;
-        QDir().mkpath(kLogBenchFolder + data);
-        for (const char* file : {"/档案.dat", "/设置.dat"}) {
-            const QString name = data + QString::fromUtf8(file);
-            if (!QFile::copy(kRecordBenchFolder + name, kLogBenchFolder + name + QStringLiteral(".part")) ||
-                !QFile::rename(kLogBenchFolder + name + QStringLiteral(".part"), kLogBenchFolder + name))
+        {
+            QStringList names;
+            if (!openRecordBenchStore(&names))  // built once when missing; closed before it is copied
                 return nullptr;
         }
+        if (!copyRecordBench(kLogBenchFolder))
+            return nullptr;
     }
-    auto store = std::make_unique<DataStore>(AppPaths::inFolder(kLogBenchFolder));
+    auto store = std::make_unique<DataStore>(paths);
     if (!store->open() || !matchTemplateIndexes(*store->records()))
         return nullptr;
     return store;
@@ -161,7 +163,10 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    g_store = openLogBenchStore();
+    // Before the store, so that it is let go of only after the store is closed.
+    const auto held = holdFolder(kLogBenchFolder);
+    if (held)
+        g_store = openLogBenchStore();
     if (!g_store) {
         std::fprintf(stderr, "could not set up the benchmark database in %s\n", qPrintable(kLogBenchFolder));
         return 1;

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
 #include <memory>
@@ -26,10 +27,13 @@ using namespace qelvaro::bench;
 namespace {
 
 struct Data {
+    // First, so that it is let go of only after the stores are closed.
+    std::unique_ptr<QLockFile> held;
     std::unique_ptr<DataStore> store;
     std::unique_ptr<SearchIndexes> indexes;
     QStringList names;
     int currentYear = kLastDay.year();
+    std::unique_ptr<DataStore> saves;
 };
 
 Data* g_data = nullptr;
@@ -53,6 +57,9 @@ void printPlans(Database& records, Database& settings)
 bool setUp()
 {
     static Data data;
+    data.held = holdFolder(kRecordBenchFolder);
+    if (!data.held)
+        return false;
     data.store = bench::openRecordBenchStore(&data.names);
     if (!data.store)
         return false;
@@ -61,6 +68,26 @@ bool setUp()
     data.indexes->loadNow(data.store->records(), data.store->settings());
     g_data = &data;
     return true;
+}
+
+void tearDown()
+{
+    g_data->saves.reset();
+    QDir(kRecordBenchSavesFolder).removeRecursively();
+}
+
+// The records the save benchmarks write into; null when they could not be copied.
+Database* savesDatabase()
+{
+    if (!g_data->saves) {
+        if (!copyRecordBench(kRecordBenchSavesFolder))
+            return nullptr;
+        auto saves = std::make_unique<DataStore>(AppPaths::inFolder(kRecordBenchSavesFolder));
+        if (!saves->open())
+            return nullptr;
+        g_data->saves = std::move(saves);
+    }
+    return g_data->saves->records();
 }
 
 QDate monthStart(int n) { return kFirstDay.addMonths(n % 120); }
@@ -210,7 +237,12 @@ BENCHMARK(BM_RecordListAllOfAMonthBareApi)->Unit(benchmark::kMillisecond);
 // 保存 as the window does it: the save, then the patient's records of the last five years listed.
 void BM_SaveAsTheWindowDoes(benchmark::State& state)
 {
-    Database& db = *g_data->store->records();
+    Database* saves = savesDatabase();
+    if (!saves) {
+        state.SkipWithError("the records could not be copied");
+        return;
+    }
+    Database& db = *saves;
     RecordStore store(&db, g_data->indexes.get());
     RecordListModel model(store);
     RecordKeyIssuer keys(&db);
@@ -241,7 +273,12 @@ BENCHMARK(BM_SaveAsTheWindowDoes)->Unit(benchmark::kMillisecond);
 // A new prescription for a known patient: the record inserted, the patient row brought up to date.
 void BM_SaveWithPatient(benchmark::State& state)
 {
-    Database& db = *g_data->store->records();
+    Database* saves = savesDatabase();
+    if (!saves) {
+        state.SkipWithError("the records could not be copied");
+        return;
+    }
+    Database& db = *saves;
     RecordStore store(&db);
     RecordKeyIssuer keys(&db);
     const QDateTime start(QDate(2030, 1, 1), QTime(8, 0));
@@ -311,5 +348,6 @@ int main(int argc, char** argv)
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();
+    tearDown();
     return 0;
 }

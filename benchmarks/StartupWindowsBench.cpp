@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -62,10 +63,14 @@ bool waitUntilExposed(QWidget* window)
 }
 
 struct Program {
+    explicit Program(const QString& folder = bench::kRecordBenchFolder)
+        : app(AppPaths::inFolder(folder), messages, urls, clock)
+    {
+    }
     CountingSink messages;
     NoUrls urls;
     FixedClock clock{kNow};
-    Application app{AppPaths::inFolder(bench::kRecordBenchFolder), messages, urls, clock};
+    Application app;
 };
 
 void BM_StartToLoginShown(benchmark::State& state)
@@ -117,11 +122,12 @@ void BM_LoginToMainWindowShown(benchmark::State& state)
 }
 BENCHMARK(BM_LoginToMainWindowShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// A program logged in on the benchmark data, its main window shown; optionally once the
-// background indexes are read.
-std::unique_ptr<Program> loggedIn(benchmark::State& state, bool indexesRead)
+// A program logged in on the benchmark data (or a copy of it in folder), its main window shown;
+// optionally once the background indexes are read.
+std::unique_ptr<Program> loggedIn(benchmark::State& state, bool indexesRead,
+                                  const QString& folder = bench::kRecordBenchFolder)
 {
-    auto program = std::make_unique<Program>();
+    auto program = std::make_unique<Program>(folder);
     program->app.start();
     LoginWindow* login = program->app.loginWindow();
     if (!waitUntilExposed(login)) {
@@ -203,10 +209,17 @@ BENCHMARK(BM_PatientPopupShown)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)
 // they are read.
 void BM_FirstSaveAfterStart(benchmark::State& state)
 {
+    // Into the save benchmarks' own copy of the records, made once.
+    static const bool copied = bench::copyRecordBench(bench::kRecordBenchSavesFolder);
+    if (!copied) {
+        state.SkipWithError("the records could not be copied");
+        return;
+    }
     int n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::unique_ptr<Program> program = loggedIn(state, state.range(0) == 1);
+        const std::unique_ptr<Program> program =
+            loggedIn(state, state.range(0) == 1, bench::kRecordBenchSavesFolder);
         if (!program)
             break;
         MainWindow* main = program->app.mainWindow();
@@ -255,14 +268,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     app.setQuitOnLastWindowClosed(false);
     benchmark::Initialize(&argc, argv);
+    // Held for the whole run, as the record benchmarks hold it.
+    const auto held = bench::holdFolder(bench::kRecordBenchFolder);
     {
         // Built once if missing (by this or by RecordBench), then closed: each run opens it afresh.
-        if (!bench::openRecordBenchStore(&g_names)) {
+        if (!held || !bench::openRecordBenchStore(&g_names)) {
             std::fprintf(stderr, "could not build the benchmark database in %s\n",
                          qPrintable(bench::kRecordBenchFolder));
             return 1;
         }
     }
     benchmark::RunSpecifiedBenchmarks();
+    QDir(bench::kRecordBenchSavesFolder).removeRecursively();
     return 0;
 }
