@@ -76,12 +76,13 @@ OverlaySnapshot overlaySnapshot(const MainWindow& window, const SettingsCopy::Va
 {
     const Prescription prescription = window.prescription();
     OverlaySnapshot s;
-    for (int i = 0; i < kOverlayFieldCount; ++i)
-        s.fields[i] = prescription.fields[i];
+    s.fields = prescription.fields;
     s.body = prescription.body;
     s.left = settings.overlayLeft;
     s.top = settings.overlayTop;
-    for (int i = 0; i < kOverlayItemCount; ++i)
+    static_assert(std::tuple_size_v<decltype(s.items)> == std::tuple_size_v<decltype(settings.overlay)>,
+                  "the print takes every overlay item the settings hold");
+    for (std::size_t i = 0; i < s.items.size(); ++i)
         s.items[i] = {settings.overlay[i].printed, settings.overlay[i].left, settings.overlay[i].top};
     s.fontName = settings.fontName;
     s.fontSize = settings.fontSize;
