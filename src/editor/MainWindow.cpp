@@ -218,7 +218,7 @@ struct CategoryLayout {
     int width;
 };
 
-const std::array<CategoryLayout, kCategoryCount> kCategories{{
+constexpr auto kCategories = std::to_array<CategoryLayout>({
     {"抗生素", 0, 60, 855},
     {"输液", 0, 960, 735},
     {"心血管", 0, 1740, 795},
@@ -234,7 +234,8 @@ const std::array<CategoryLayout, kCategoryCount> kCategories{{
     {"中药", 3, 60, 855},
     {"个人组套", 3, 2220, 1215},
     {"中医验方", 3, 960, 1215},
-}};
+});
+static_assert(kCategories.size() == kCategoryCount, "one button per drug picker category");
 constexpr std::array<int, 4> kCategoryRowTops{240, 600, 960, 1320};
 
 struct CardPlace {
