@@ -257,7 +257,7 @@ void BM_InfusionCardDropList(benchmark::State& state)
     InfusionCardWindow card(shown.window, shown.context);
     card.open();
     QApplication::processEvents();
-    QLineEdit* cell = card.cell(kNameColumn, 0);
+    QLineEdit* cell = card.cell(InfusionColumn::Name, 0);
     static const QStringList letters{u"a"_s, u"z"_s, u"x"_s, u"q"_s, u"s"_s, u"l"_s, u"j"_s, u"h"_s};
     int n = 0;
     qint64 rows = 0;

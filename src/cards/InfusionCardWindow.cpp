@@ -71,24 +71,26 @@ constexpr std::array<LabelLayout, 13> kLabels{{
 }};
 
 struct BoxLayout {
+    InfusionHeader box;
     int left;
     int top;
     int width;
 };
 
 constexpr int kHeaderHeight = 270;
-// In InfusionHeader order.
 constexpr std::array<BoxLayout, kInfusionHeaderCount> kHeaderBoxes{{
-    {1560, 1980, 1155},  // 姓名
-    {3480, 1980, 555},   // 性别
-    {4740, 1980, 675},   // 年龄
-    {6120, 1980, 1275},  // 日期
-    {1560, 2460, 5835},  // 诊断
-    {1560, 10140, 1155}, // 医生
-    {3480, 10140, 1275}, // 护士
+    {InfusionHeader::Name, 1560, 1980, 1155},
+    {InfusionHeader::Sex, 3480, 1980, 555},
+    {InfusionHeader::Age, 4740, 1980, 675},
+    {InfusionHeader::Date, 6120, 1980, 1275},
+    {InfusionHeader::Diagnosis, 1560, 2460, 5835},
+    {InfusionHeader::Doctor, 1560, 10140, 1155},
+    {InfusionHeader::Nurse, 3480, 10140, 1275},
 }};
+static_assert(oneRowPerValue(kHeaderBoxes, &BoxLayout::box), "kHeaderBoxes is indexed by InfusionHeader");
 
 struct ColumnLayout {
+    InfusionColumn column;
     int left;
     int width;
     int height;
@@ -98,11 +100,12 @@ struct ColumnLayout {
 constexpr int kFirstRowTop = 3360;
 constexpr int kRowPitch = 480;
 constexpr std::array<ColumnLayout, kInfusionColumnCount> kColumns{{
-    {960, 3255, 315, "nameCell"},
-    {4380, 855, 330, "speedCell"},
-    {5400, 855, 315, "timeCell"},
-    {6480, 855, 315, "signatureCell"},
+    {InfusionColumn::Name, 960, 3255, 315, "nameCell"},
+    {InfusionColumn::Speed, 4380, 855, 330, "speedCell"},
+    {InfusionColumn::Time, 5400, 855, 315, "timeCell"},
+    {InfusionColumn::Signature, 6480, 855, 315, "signatureCell"},
 }};
+static_assert(oneRowPerValue(kColumns, &ColumnLayout::column), "kColumns is indexed by InfusionColumn");
 
 // The rules of the card: the heading row and the fourteen grid rows, the outer edges and the
 // column boundaries.
@@ -240,15 +243,14 @@ void InfusionCardWindow::buildCard()
         const BoxLayout& b = kHeaderBoxes[i];
         m_header[i] = makeBox(QStringLiteral("cardHeader%1").arg(i), QRect(b.left, b.top, b.width, kHeaderHeight));
     }
-    for (int c = 0; c < kInfusionColumnCount; ++c) {
-        const ColumnLayout& col = kColumns[c];
+    for (const ColumnLayout& col : kColumns) {
         for (int r = 0; r < kInfusionRowCount; ++r) {
-            m_cells[c][r] = makeBox(QString::fromUtf8(col.name) + QString::number(r),
+            m_cells[col.column][r] = makeBox(QString::fromUtf8(col.name) + QString::number(r),
                                     QRect(col.left, kFirstRowTop + kRowPitch * r, col.width, col.height));
         }
     }
     for (int r = 0; r < kInfusionRowCount; ++r)
-        connect(m_cells[kNameColumn][r], &QLineEdit::textChanged, this, [this, r] { nameChanged(r); });
+        connect(m_cells[InfusionColumn::Name][r], &QLineEdit::textChanged, this, [this, r] { nameChanged(r); });
 
     // A view over the matches: a one-letter code may list most of a large catalogue.
     m_dropList = new RowList(m_card);
@@ -297,15 +299,15 @@ void InfusionCardWindow::buildSettingsFrame()
 void InfusionCardWindow::setTabOrderOfControls()
 {
     QList<QWidget*> order{headerBox(InfusionHeader::Nurse)};
-    for (int c = 0; c < kInfusionColumnCount; ++c)
+    for (const auto& column : m_cells)
         for (int r = 0; r < kInfusionRowCount - 1; ++r)
-            order.append(m_cells[c][r]);
+            order.append(column[r]);
     order.append(m_scrollBar);
     for (InfusionHeader box : {InfusionHeader::Name, InfusionHeader::Sex, InfusionHeader::Age, InfusionHeader::Date,
                                InfusionHeader::Diagnosis, InfusionHeader::Doctor})
         order.append(headerBox(box));
-    for (int c = 0; c < kInfusionColumnCount; ++c)
-        order.append(m_cells[c][kInfusionRowCount - 1]);
+    for (const auto& column : m_cells)
+        order.append(column[kInfusionRowCount - 1]);
     order << m_dropList << m_deleteRow << m_save << m_print << m_leftMargin << m_topMargin << m_landscape
           << m_portrait;
     for (int i = 1; i < order.size(); ++i)
@@ -369,7 +371,7 @@ void InfusionCardWindow::load()
             {InfusionHeader::Diagnosis, HeadingField::Diagnosis}, {InfusionHeader::Doctor, HeadingField::Doctor}};
         for (const auto& [box, field] : copied)
             card.header[size_t(box)] = prescription.field(field);
-        card.cells[kNameColumn] = spreadInjectionText(injectionCardText(prescription.body));
+        card.cells[InfusionColumn::Name] = spreadInjectionText(injectionCardText(prescription.body));
         showCard(card);
         break;
     }
@@ -385,7 +387,7 @@ void InfusionCardWindow::showCard(const InfusionCard& card)
 {
     for (int i = 0; i < kInfusionHeaderCount; ++i)
         setCellText(m_header[i], card.header[i]);
-    for (int c = 0; c < kInfusionColumnCount; ++c)
+    for (const InfusionColumn c : enumValues<InfusionColumn>())
         for (int r = 0; r < kInfusionRowCount; ++r)
             setCellText(m_cells[c][r], card.cells[c][r]);
 }
@@ -403,7 +405,7 @@ InfusionCard InfusionCardWindow::card() const
     InfusionCard card;
     for (int i = 0; i < kInfusionHeaderCount; ++i)
         card.header[i] = m_header[i]->text();
-    for (int c = 0; c < kInfusionColumnCount; ++c)
+    for (const InfusionColumn c : enumValues<InfusionColumn>())
         for (int r = 0; r < kInfusionRowCount; ++r)
             card.cells[c][r] = m_cells[c][r]->text();
     return card;
@@ -468,7 +470,7 @@ void InfusionCardWindow::deleteRow()
     // Each name written runs its change reaction as typing would: a row whose name becomes empty
     // loses its rate, time and signature before the row below moves in.
     for (int r = m_currentRow; r < kInfusionRowCount; ++r) {
-        for (int c : {kNameColumn, kSpeedColumn, kTimeColumn}) {
+        for (InfusionColumn c : {InfusionColumn::Name, InfusionColumn::Speed, InfusionColumn::Time}) {
             const bool last = r == kInfusionRowCount - 1;
             setCellText(m_cells[c][r], last ? QString() : m_cells[c][r + 1]->text());
         }
@@ -502,13 +504,13 @@ InfusionCardPrintout InfusionCardWindow::printout() const
 
 void InfusionCardWindow::nameChanged(int row)
 {
-    QLineEdit* cell = m_cells[kNameColumn][row];
+    QLineEdit* cell = m_cells[InfusionColumn::Name][row];
     // A typed "@" is being replaced: the reaction runs on the replaced text.
     if (m_loading || cell->text().contains(u'@'))
         return;
     const QString text = cell->text();
     if (trimBlanks(text).isEmpty()) {
-        for (int c : {kSpeedColumn, kTimeColumn, kSignatureColumn})
+        for (InfusionColumn c : {InfusionColumn::Speed, InfusionColumn::Time, InfusionColumn::Signature})
             m_cells[c][row]->clear();
     }
     m_dropRows->setRows({});
@@ -535,7 +537,7 @@ void InfusionCardWindow::pickDrug()
         text.truncate(slash);
     else if (text.contains(QStringLiteral("用法")))
         text.prepend(QStringLiteral("    "));
-    QLineEdit* cell = m_cells[kNameColumn][m_currentRow];
+    QLineEdit* cell = m_cells[InfusionColumn::Name][m_currentRow];
     setCellText(cell, text);
     cell->setFocus();
 }
@@ -573,8 +575,8 @@ bool InfusionCardWindow::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     }
     for (int r = 0; r < kInfusionRowCount; ++r) {
-        if (watched == m_cells[kNameColumn][r]) {
-            QLineEdit* cell = m_cells[kNameColumn][r];
+        if (watched == m_cells[InfusionColumn::Name][r]) {
+            QLineEdit* cell = m_cells[InfusionColumn::Name][r];
             if (event->type() == QEvent::FocusIn) {
                 m_currentRow = r;
             } else if (event->type() == QEvent::KeyPress) {
@@ -598,12 +600,12 @@ bool InfusionCardWindow::eventFilter(QObject* watched, QEvent* event)
         // Only a click fills: moving in with the keyboard leaves the cell as it is.
         const bool click = event->type() == QEvent::MouseButtonRelease &&
                            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-        if (click && watched == m_cells[kSpeedColumn][r]) {
-            fillOnClick(m_cells[kSpeedColumn][r], kDripRate);
+        if (click && watched == m_cells[InfusionColumn::Speed][r]) {
+            fillOnClick(m_cells[InfusionColumn::Speed][r], kDripRate);
             break;
         }
-        if (click && watched == m_cells[kTimeColumn][r]) {
-            fillOnClick(m_cells[kTimeColumn][r], m_context.clock.now().toString(QStringLiteral("HH:mm")));
+        if (click && watched == m_cells[InfusionColumn::Time][r]) {
+            fillOnClick(m_cells[InfusionColumn::Time][r], m_context.clock.now().toString(QStringLiteral("HH:mm")));
             break;
         }
     }

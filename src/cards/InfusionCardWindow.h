@@ -63,7 +63,7 @@ public:
     int currentRow() const { return m_currentRow; }
 
     QLineEdit* headerBox(InfusionHeader box) const { return m_header.at(size_t(box)); }
-    QLineEdit* cell(int column, int row) const { return m_cells.at(column).at(row); }
+    QLineEdit* cell(InfusionColumn column, int row) const { return m_cells[column].at(row); }
     RowList* dropList() const { return m_dropList; }
     QLineEdit* leftMarginBox() const { return m_leftMargin; }
     QLineEdit* topMarginBox() const { return m_topMargin; }
@@ -107,7 +107,7 @@ private:
     QScrollBar* m_scrollBar = nullptr;
     std::array<QLabel*, 13> m_labels{};
     std::array<QLineEdit*, kInfusionHeaderCount> m_header{};
-    std::array<std::array<QLineEdit*, kInfusionRowCount>, kInfusionColumnCount> m_cells{};
+    EnumArray<InfusionColumn, std::array<QLineEdit*, kInfusionRowCount>> m_cells;
     RowList* m_dropList = nullptr;
     RowListModel* m_dropRows = nullptr;
     QLineEdit* m_leftMargin = nullptr;

@@ -28,20 +28,24 @@ namespace {
 struct ButtonPlace {
     int left, top, width;
 };
-constexpr std::array<ButtonPlace, 14> kButtonPlaces{{{120, 120, 855},
-                                                     {1020, 120, 795},
-                                                     {1860, 120, 915},
-                                                     {2820, 120, 1035},
-                                                     {3960, 120, 1035},
-                                                     {120, 480, 1155},
-                                                     {1320, 480, 1215},
-                                                     {2580, 480, 1095},
-                                                     {3660, 480, 1335},
-                                                     {1200, 840, 915},
-                                                     {120, 840, 1035},
-                                                     {2160, 840, 915},
-                                                     {3120, 840, 855},
-                                                     {4020, 840, 975}}};
+// The categories' buttons, then 全部.
+constexpr auto kButtonPlaces = std::to_array<ButtonPlace>({
+    {120, 120, 855},
+    {1020, 120, 795},
+    {1860, 120, 915},
+    {2820, 120, 1035},
+    {3960, 120, 1035},
+    {120, 480, 1155},
+    {1320, 480, 1215},
+    {2580, 480, 1095},
+    {3660, 480, 1335},
+    {1200, 840, 915},
+    {120, 840, 1035},
+    {2160, 840, 915},
+    {3120, 840, 855},
+    {4020, 840, 975},
+});
+static_assert(kButtonPlaces.size() == kDrugCategoryCount + 1, "one button per category and one for 全部");
 
 struct Abbreviation {
     const char* text;
@@ -85,7 +89,7 @@ DrugCatalogueWindow::DrugCatalogueWindow(AppContext& context, QWidget* parent)
 void DrugCatalogueWindow::build()
 {
     const QStringList captions = drugCategories() << kAllCaption;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < int(kButtonPlaces.size()); ++i) {
         const ButtonPlace& place = kButtonPlaces[size_t(i)];
         QPushButton* button = makeButton(this, captions[i], "", place.left, place.top, place.width, 300);
         button->setObjectName(QStringLiteral("categoryButton%1").arg(i));
@@ -183,11 +187,11 @@ void DrugCatalogueWindow::build()
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
     QWidget* previous = m_category;
-    for (int i = 12; i >= 0; --i) {
+    for (int i = kDrugCategoryCount - 1; i >= 0; --i) {
         setTabOrder(previous, m_categoryButtons[size_t(i)]);
         previous = m_categoryButtons[size_t(i)];
     }
-    setTabOrder(previous, m_categoryButtons[13]);
+    setTabOrder(previous, m_categoryButtons[kDrugSearchMode]);
 }
 
 void DrugCatalogueWindow::open()
@@ -217,7 +221,7 @@ void DrugCatalogueWindow::startAfresh()
     m_category->setCurrentIndex(0);
     m_category->setEditText(drugCategories().first());
     m_lastBox = nullptr;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < int(m_categoryButtons.size()); ++i) {
         QFont font = m_categoryButtons[size_t(i)]->font();
         font.setBold(i == 0);
         m_categoryButtons[size_t(i)]->setFont(font);
@@ -229,7 +233,7 @@ void DrugCatalogueWindow::startAfresh()
 void DrugCatalogueWindow::showMode(int mode)
 {
     m_mode = mode;
-    for (int i = 0; i < 14; ++i) {
+    for (int i = 0; i < int(m_categoryButtons.size()); ++i) {
         QFont font = m_categoryButtons[size_t(i)]->font();
         font.setBold(i == mode);
         m_categoryButtons[size_t(i)]->setFont(font);

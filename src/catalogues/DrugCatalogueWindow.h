@@ -73,7 +73,7 @@ private:
     // The query that filled the list, run again when a listed drug turns out to be gone.
     Listing m_listing;
 
-    std::array<QPushButton*, 14> m_categoryButtons{};
+    std::array<QPushButton*, kDrugCategoryCount + 1> m_categoryButtons{};  // the categories, then 全部
     CatalogueList* m_list = nullptr;
     QLineEdit* m_search = nullptr;
     QLineEdit* m_name = nullptr;

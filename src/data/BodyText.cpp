@@ -107,11 +107,12 @@ const Captioned& usageInserter(UsageInserter inserter)
     return kUsageInserters[0];
 }
 
-constexpr std::array<const char16_t*, kShorthandLabelCount> kShorthandCaptions = {
+constexpr auto kShorthandCaptions = std::to_array<const char16_t*>({
     u"    用法：iv/gtt qd", u"ml", u"qid", u"tid", u"bid", u"iv", u"qod", u"st", u"#", u"mg", u"q8h",
     u"qn", u"prn", u"    用法：肌注 st", u"HS", u"qd", u"*", u"拼音码查询：", u"    用法：加滴管 bid",
     u"皮试", u"    用法：", u"病史模板查询：",
-};
+});
+static_assert(kShorthandCaptions.size() == kShorthandLabelCount, "one caption per shorthand label");
 
 }  // namespace
 

@@ -4,6 +4,8 @@
 #include "SearchIndexes.h"
 #include "TextRules.h"
 
+#include <array>
+
 namespace qelvaro {
 
 namespace {
@@ -40,10 +42,14 @@ constexpr std::string_view kPickerSearchDrugsOfCategory =
 
 QStringList drugCategories()
 {
-    return {QStringLiteral("抗生素"), QStringLiteral("输液"),   QStringLiteral("心血管"),     QStringLiteral("呼吸"),
-            QStringLiteral("消化"),   QStringLiteral("神经"),   QStringLiteral("内分泌"),     QStringLiteral("解热镇痛"),
-            QStringLiteral("维生素激素"), QStringLiteral("外用"), QStringLiteral("中成药"), QStringLiteral("其他"),
-            QStringLiteral("中药")};
+    static constexpr auto names = std::to_array<const char16_t*>(
+        {u"抗生素", u"输液", u"心血管", u"呼吸", u"消化", u"神经", u"内分泌", u"解热镇痛", u"维生素激素", u"外用",
+         u"中成药", u"其他", u"中药"});
+    static_assert(names.size() == kDrugCategoryCount, "one name per drug category");
+    QStringList categories;
+    for (const char16_t* name : names)
+        categories << QString::fromUtf16(name);
+    return categories;
 }
 
 DrugEntryText drugEntryBoxes(const QString& stored)

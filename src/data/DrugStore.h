@@ -21,7 +21,7 @@ class SearchIndexes;
 // The thirteen categories, in the order of the window's buttons and category box.
 QStringList drugCategories();
 inline constexpr int kDrugCategoryCount = 13;
-inline constexpr int kDrugSearchMode = 13;  // the button "全部": the list shows a search
+inline constexpr int kDrugSearchMode = kDrugCategoryCount;  // the button "全部" after them: the list shows a search
 
 // The drug window's two boxes for a stored entry: the name before the first backslash and the
 // usage after it (which may hold further backslashes).

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EnumTable.h"
+
 #include <QString>
 
 namespace qelvaro {
@@ -23,9 +25,10 @@ enum class HeadingField {
     DrugFee,
     OtherFee,
     Allergy,
-    PastHistory
+    PastHistory,
+    Count
 };
-inline constexpr int kHeadingFieldCount = 17;
+inline constexpr int kHeadingFieldCount = enumCount<HeadingField>;
 
 constexpr int headingIndex(HeadingField field) { return static_cast<int>(field); }
 

@@ -14,8 +14,8 @@ StoredInfusionCard encodeInfusionCard(const InfusionCard& card)
 {
     StoredInfusionCard stored;
     stored[0] = encodeCardColumn(card.header);
-    for (int c = 0; c < kInfusionColumnCount; ++c)
-        stored[1 + c] = encodeCardColumn(card.cells[c]);
+    for (const InfusionColumn c : enumValues<InfusionColumn>())
+        stored[1 + std::size_t(c)] = encodeCardColumn(card.cells[c]);
     return stored;
 }
 
@@ -23,8 +23,8 @@ InfusionCard decodeInfusionCard(const StoredInfusionCard& stored)
 {
     InfusionCard card;
     card.header = decodeCardColumn<kInfusionHeaderCount>(stored[0]);
-    for (int c = 0; c < kInfusionColumnCount; ++c)
-        card.cells[c] = decodeCardColumn<kInfusionRowCount>(stored[1 + c]);
+    for (const InfusionColumn c : enumValues<InfusionColumn>())
+        card.cells[c] = decodeCardColumn<kInfusionRowCount>(stored[1 + std::size_t(c)]);
     return card;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EnumTable.h"
+
 #include <QString>
 
 #include <array>
@@ -7,16 +9,17 @@
 namespace qelvaro {
 
 // The infusion execution card: seven header and footer values and a grid of fourteen rows.
-inline constexpr int kInfusionHeaderCount = 7;  // 姓名 性别 年龄 日期 诊断 医生 护士
-enum class InfusionHeader { Name = 0, Sex, Age, Date, Diagnosis, Doctor, Nurse };
+// 姓名 性别 年龄 日期 诊断 医生 护士
+enum class InfusionHeader { Name = 0, Sex, Age, Date, Diagnosis, Doctor, Nurse, Count };
+inline constexpr int kInfusionHeaderCount = enumCount<InfusionHeader>;
 inline constexpr int kInfusionRowCount = 14;
-inline constexpr int kInfusionColumnCount = 4;  // 名称 速度 执行时间 护士签名
-
-enum InfusionColumn { kNameColumn = 0, kSpeedColumn, kTimeColumn, kSignatureColumn };
+// 名称 速度 执行时间 护士签名
+enum class InfusionColumn { Name = 0, Speed, Time, Signature, Count };
+inline constexpr int kInfusionColumnCount = enumCount<InfusionColumn>;
 
 struct InfusionCard {
     std::array<QString, kInfusionHeaderCount> header;
-    std::array<std::array<QString, kInfusionRowCount>, kInfusionColumnCount> cells;  // [column][row]
+    EnumArray<InfusionColumn, std::array<QString, kInfusionRowCount>> cells;  // [column][row]
 
     bool operator==(const InfusionCard&) const = default;
 };

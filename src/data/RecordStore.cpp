@@ -72,6 +72,7 @@ constexpr std::string_view kReadCard =
     R"(SELECT "T4", "T5", "T6", "T7", "T8" FROM "档案" WHERE "名称" = ? LIMIT 1)";
 constexpr std::string_view kWriteCard =
     R"(UPDATE "档案" SET "T4" = ?1, "T5" = ?2, "T6" = ?3, "T7" = ?4, "T8" = ?5 WHERE "名称" = ?6)";
+static_assert(std::tuple_size_v<StoredInfusionCard> == 5, "the card statements read and write the five columns T4..T8");
 
 // Listed rows in the record list's order: newest key first (keys compared as SQL compares text,
 // by their UTF-8 bytes); ties on the key (rows stored before keys were made unique) by rowid,

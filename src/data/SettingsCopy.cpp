@@ -75,13 +75,22 @@ QString refusalReason(const Values& v)
     return QStringLiteral("设置中有不符合要求的内容，设置未保存。");
 }
 
+constexpr auto kOverlayItemNames = std::to_array<const char16_t*>({
+    u"姓名", u"性别", u"年龄", u"费别", u"医疗证号", u"住址|电话", u"临床诊断", u"日期(年)", u"医生", u"配药",
+    u"复核", u"药费", u"其他收费", u"处方正文", u"科别", u"女(划掉男)", u"男(划掉女)", u"日期(月)", u"日期(日)",
+    u"日期", u"过敏史", u"既往史", u"电话"});
+static_assert(kOverlayItemNames.size() == kOverlayItemCount, "one name per overlay item");
+
 }  // namespace
 
 const QStringList& SettingsCopy::overlayItemNames()
 {
-    static const QStringList names = QString::fromUtf8(
-        "姓名 性别 年龄 费别 医疗证号 住址|电话 临床诊断 日期(年) 医生 配药 复核 药费 其他收费 "
-        "处方正文 科别 女(划掉男) 男(划掉女) 日期(月) 日期(日) 日期 过敏史 既往史 电话").split(u' ');
+    static const QStringList names = [] {
+        QStringList list;
+        for (const char16_t* name : kOverlayItemNames)
+            list << QString::fromUtf16(name);
+        return list;
+    }();
     return names;
 }
 

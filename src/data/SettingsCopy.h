@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OverlayItems.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -22,9 +24,8 @@ class Database;
 class SettingsCopy : public QObject {
     Q_OBJECT
 public:
-    // The 23 overlay items in index order; each name is also the stem of its three columns.
+    // The overlay items in index order; each name is also the stem of its three columns.
     static const QStringList& overlayItemNames();
-    static constexpr int kOverlayItemCount = 23;
 
     struct OverlayItem {
         bool printed = false;  // ticked: the stored flag "1"

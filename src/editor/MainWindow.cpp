@@ -62,6 +62,7 @@ QFont namedFont(const char* family, double points, bool bold = false)
 }
 
 struct FieldLayout {
+    HeadingField field;
     int maxLength;
     int left;
     int top;
@@ -70,35 +71,38 @@ struct FieldLayout {
     bool shown;
 };
 
-// One row per heading field, in HeadingField order; the caption is the field's name and a colon.
-const std::array<FieldLayout, kHeadingFieldCount> kFields{{
-    {5, 480, 1500, 1635, false, true},
-    {1, 2160, 1500, 975, false, true},
-    {4, 3180, 1500, 1335, false, true},
-    {5, 4560, 1500, 1215, false, true},
-    {20, 480, 1800, 4035, false, true},
-    {4, 4560, 1800, 1215, false, true},
-    {20, 480, 2100, 3435, false, true},
-    {20, 60, 540, 1755, false, false},
-    {20, 480, 2400, 3435, false, true},
-    {20, 3960, 2100, 1815, false, true},
-    {5, 4140, 7800, 1635, false, true},
-    {5, 4140, 8100, 1635, false, true},
-    {5, 4140, 8400, 1635, false, true},
-    {10, 600, 7920, 1635, false, true},
-    {10, 600, 8220, 1635, false, true},
-    {20, 3960, 2400, 1815, true, true},
-    {20, 120, 240, 3495, false, false},
+// One row per heading field; the caption is the field's name and a colon.
+constexpr std::array<FieldLayout, kHeadingFieldCount> kFields{{
+    {HeadingField::Name, 5, 480, 1500, 1635, false, true},
+    {HeadingField::Sex, 1, 2160, 1500, 975, false, true},
+    {HeadingField::Age, 4, 3180, 1500, 1335, false, true},
+    {HeadingField::FeeClass, 5, 4560, 1500, 1215, false, true},
+    {HeadingField::CardNumber, 20, 480, 1800, 4035, false, true},
+    {HeadingField::Department, 4, 4560, 1800, 1215, false, true},
+    {HeadingField::Address, 20, 480, 2100, 3435, false, true},
+    {HeadingField::Telephone, 20, 60, 540, 1755, false, false},
+    {HeadingField::Diagnosis, 20, 480, 2400, 3435, false, true},
+    {HeadingField::Date, 20, 3960, 2100, 1815, false, true},
+    {HeadingField::Doctor, 5, 4140, 7800, 1635, false, true},
+    {HeadingField::Dispenser, 5, 4140, 8100, 1635, false, true},
+    {HeadingField::Reviewer, 5, 4140, 8400, 1635, false, true},
+    {HeadingField::DrugFee, 10, 600, 7920, 1635, false, true},
+    {HeadingField::OtherFee, 10, 600, 8220, 1635, false, true},
+    {HeadingField::Allergy, 20, 3960, 2400, 1815, true, true},
+    {HeadingField::PastHistory, 20, 120, 240, 3495, false, false},
 }};
+static_assert(oneRowPerValue(kFields, &FieldLayout::field), "kFields is indexed by HeadingField");
 
 // The shown fields in tab order first, then the hidden ones where their turn would be, then the
 // footer fields.
-constexpr std::array<HeadingField, kHeadingFieldCount> kFieldTabOrder{
+constexpr auto kFieldTabOrder = std::to_array<HeadingField>({
     HeadingField::Name,       HeadingField::Sex,       HeadingField::Age,         HeadingField::FeeClass,
     HeadingField::CardNumber, HeadingField::Department, HeadingField::Address,    HeadingField::Date,
     HeadingField::Diagnosis,  HeadingField::Allergy,   HeadingField::PastHistory, HeadingField::Telephone,
     HeadingField::Doctor,     HeadingField::Dispenser, HeadingField::Reviewer,    HeadingField::DrugFee,
-    HeadingField::OtherFee};
+    HeadingField::OtherFee});
+static_assert(kFieldTabOrder.size() == kHeadingFieldCount && eachPlaceOnce(kFieldTabOrder),
+              "kFieldTabOrder takes every heading field once");
 
 struct SheetLabelLayout {
     SheetLabel label;
@@ -214,7 +218,7 @@ struct CategoryLayout {
     int width;
 };
 
-const std::array<CategoryLayout, kCategoryCount> kCategories{{
+constexpr auto kCategories = std::to_array<CategoryLayout>({
     {"抗生素", 0, 60, 855},
     {"输液", 0, 960, 735},
     {"心血管", 0, 1740, 795},
@@ -230,7 +234,8 @@ const std::array<CategoryLayout, kCategoryCount> kCategories{{
     {"中药", 3, 60, 855},
     {"个人组套", 3, 2220, 1215},
     {"中医验方", 3, 960, 1215},
-}};
+});
+static_assert(kCategories.size() == kCategoryCount, "one button per drug picker category");
 constexpr std::array<int, 4> kCategoryRowTops{240, 600, 960, 1320};
 
 struct CardPlace {

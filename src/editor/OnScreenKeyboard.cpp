@@ -56,8 +56,8 @@ OnScreenKeyboard::OnScreenKeyboard(MainWindow& window)
     setFixedSize(twipsToPixels(2 * kMargin + kKeysPerRow * kKeySize), twipsToPixels(2 * kMargin + 3 * kKeySize));
 
     m_searchBoxes << window.drugSearchBox();
-    for (int i = 0; i < kHeadingFieldCount; ++i)
-        m_searchBoxes << window.headingBox(HeadingField(i));
+    for (const HeadingField field : enumValues<HeadingField>())
+        m_searchBoxes << window.headingBox(field);
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 

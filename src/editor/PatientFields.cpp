@@ -108,8 +108,9 @@ PatientFields::PatientFields(MainWindow& window, AppContext& context)
       m_lookups(context.store.records(), context.store.settings(), &context.searchIndexes)
 {
     setObjectName(QStringLiteral("patientFields"));
-    for (int i = 0; i < kHeadingFieldCount; ++i) {
-        QLineEdit* box = window.headingBox(HeadingField(i));
+    for (const HeadingField field : enumValues<HeadingField>()) {
+        const int i = headingIndex(field);
+        QLineEdit* box = window.headingBox(field);
         m_fields[i] = box;
         box->installEventFilter(this);
         connect(box, &QLineEdit::textChanged, this, [this, i] { fieldChanged(i); });

@@ -30,8 +30,7 @@ PrintCommands::PrintCommands(MainWindow& window, AppContext& context)
     setObjectName(QStringLiteral("printCommands"));
     window.provideCommand(Command::Print, [this] { printSheet(); });
     window.provideCommand(Command::OverlayPrint, [this] { printOverlay(); });
-    for (int i = 0; i < kCardButtonCount; ++i) {
-        const CardButton button = CardButton(i);
+    for (const CardButton button : enumValues<CardButton>()) {
         m_cardButtons[button] = window.cardButton(button);
         m_cardButtons[button]->installEventFilter(this);
     }
@@ -58,10 +57,12 @@ bool PrintCommands::printInjectionCard()
 
 bool PrintCommands::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto found = std::find(m_cardButtons.begin(), m_cardButtons.end(), watched);
-    if (found == m_cardButtons.end())
+    const auto buttons = enumValues<CardButton>();
+    const auto found = std::find_if(buttons.begin(), buttons.end(),
+                                    [this, watched](CardButton b) { return m_cardButtons[b] == watched; });
+    if (found == buttons.end())
         return QObject::eventFilter(watched, event);
-    QLabel* button = *found;
+    QLabel* button = m_cardButtons[*found];
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:  // the second press of a double click
@@ -72,7 +73,7 @@ bool PrintCommands::eventFilter(QObject* watched, QEvent* event)
         // Only the left button acts; the release belongs to the pressed button wherever it happens.
         if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
             button->setFrameShadow(QFrame::Raised);
-            releaseCardButton(CardButton(found - m_cardButtons.begin()));
+            releaseCardButton(*found);
         }
         return true;
     default:

@@ -44,21 +44,21 @@ SheetSnapshot sheetSnapshot(const MainWindow& window, const SettingsCopy::Values
     const DrawingSurface* sheet = window.sheet();
     const Prescription prescription = window.prescription();
     SheetSnapshot s;
-    for (int i = 0; i < kSheetLabelCount; ++i)
-        s.texts.append(screenText(window.sheetLabel(SheetLabel(i)), window.sheetLabel(SheetLabel(i))->text(), sheet));
-    for (int i = 0; i < kHeadingFieldCount; ++i) {
-        const QLabel* caption = window.headingCaption(HeadingField(i));
+    for (const SheetLabel label : enumValues<SheetLabel>())
+        s.texts.append(screenText(window.sheetLabel(label), window.sheetLabel(label)->text(), sheet));
+    for (const HeadingField field : enumValues<HeadingField>()) {
+        const QLabel* caption = window.headingCaption(field);
         s.texts.append(screenText(caption, caption->text(), sheet));
     }
-    for (int i = 0; i < kHeadingFieldCount; ++i)
-        s.texts.append(screenText(window.headingBox(HeadingField(i)), prescription.fields[i], sheet));
+    for (const HeadingField field : enumValues<HeadingField>())
+        s.texts.append(screenText(window.headingBox(field), prescription.field(field), sheet));
 
     s.rules = surfaceRules(sheet);
-    for (int i = 0; i < kHeadingFieldCount; ++i) {
-        const QWidget* box = window.headingFieldBox(HeadingField(i));
+    for (const HeadingField field : enumValues<HeadingField>()) {
+        const QWidget* box = window.headingFieldBox(field);
         const auto* surface = qobject_cast<const DrawingSurface*>(box);
         const int width = surface ? surface->rules().value(0).width : 1;
-        const QLine underline = window.headingUnderline(HeadingField(i)).translated(box->mapTo(sheet, QPoint()));
+        const QLine underline = window.headingUnderline(field).translated(box->mapTo(sheet, QPoint()));
         s.rules.append({toTwips(underline), width, box->isVisibleTo(sheet)});
     }
 
@@ -76,12 +76,13 @@ OverlaySnapshot overlaySnapshot(const MainWindow& window, const SettingsCopy::Va
 {
     const Prescription prescription = window.prescription();
     OverlaySnapshot s;
-    for (int i = 0; i < kOverlayFieldCount; ++i)
-        s.fields[i] = prescription.fields[i];
+    s.fields = prescription.fields;
     s.body = prescription.body;
     s.left = settings.overlayLeft;
     s.top = settings.overlayTop;
-    for (int i = 0; i < kOverlayItemCount; ++i)
+    static_assert(std::tuple_size_v<decltype(s.items)> == std::tuple_size_v<decltype(settings.overlay)>,
+                  "the print takes every overlay item the settings hold");
+    for (std::size_t i = 0; i < s.items.size(); ++i)
         s.items[i] = {settings.overlay[i].printed, settings.overlay[i].left, settings.overlay[i].top};
     s.fontName = settings.fontName;
     s.fontSize = settings.fontSize;
@@ -92,12 +93,12 @@ InjectionCardSnapshot injectionCardSnapshot(const MainWindow& window, const Sett
 {
     const DrawingSurface* card = window.injectionCardPreview();
     InjectionCardSnapshot s;
-    for (int i = 0; i < kCardCaptionCount; ++i) {
-        const QLabel* caption = window.cardCaption(CardCaption(i));
+    for (const CardCaption name : enumValues<CardCaption>()) {
+        const QLabel* caption = window.cardCaption(name);
         s.captions.append(screenText(caption, caption->text(), card));
     }
-    for (int i = 0; i < kCardHeaderCount; ++i)
-        s.header.append(screenText(window.cardHeaderBox(CardHeader(i)), window.cardHeaderBox(CardHeader(i))->text(), card));
+    for (const CardHeader box : enumValues<CardHeader>())
+        s.header.append(screenText(window.cardHeaderBox(box), window.cardHeaderBox(box)->text(), card));
     s.body = window.prescription().injectionCard;
     s.bodyPosition = toTwips(window.injectionCardBox()->mapTo(card, QPoint()));
     s.rules = surfaceRules(card);

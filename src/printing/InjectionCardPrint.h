@@ -9,8 +9,8 @@ class Page;
 // What the injection-card print needs of the card preview and of the settings. Positions are
 // twips on the preview surface.
 struct InjectionCardSnapshot {
-    QList<ScreenText> captions;  // card captions 0..6, by index
-    QList<ScreenText> header;    // header values 0..4
+    QList<ScreenText> captions;  // one per CardCaption, in its order
+    QList<ScreenText> header;    // one per CardHeader, in its order
     QString body;
     QPointF bodyPosition;
     QList<ScreenRule> rules;

@@ -20,7 +20,7 @@ constexpr int kSexField = 1;
 constexpr int kDateField = 9;
 
 // The items in the order they print; the body (item 13) comes after them.
-constexpr std::array<ItemRule, 22> kItems{{
+constexpr auto kItems = std::to_array<ItemRule>({
     {0, Source::Field, 0},      {1, Source::Field, 1},      {2, Source::Field, 2},
     {3, Source::Field, 3},      {4, Source::Field, 4},      {5, Source::Field, 6},
     {6, Source::Field, 8},      {7, Source::Year, 0},       {17, Source::Month, 0},
@@ -29,7 +29,8 @@ constexpr std::array<ItemRule, 22> kItems{{
     {14, Source::Field, 5},     {16, Source::MaleMark, 0},  {15, Source::FemaleMark, 0},
     {19, Source::Field, 9},     {22, Source::Field, 7},     {21, Source::Field, 16},
     {20, Source::Field, 15},
-}};
+});
+static_assert(kItems.size() == kOverlayItemCount - 1, "every item but the body prints by a rule");
 
 // The value an item prints; false when it prints nothing even though ticked.
 bool itemValue(const OverlaySnapshot& overlay, const ItemRule& rule, QString* value)

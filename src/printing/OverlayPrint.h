@@ -1,5 +1,8 @@
 #pragma once
 
+#include "HeadingFields.h"
+#include "OverlayItems.h"
+
 #include <QString>
 
 #include <array>
@@ -8,8 +11,6 @@ namespace qelvaro {
 
 class Page;
 
-inline constexpr int kOverlayFieldCount = 17;
-inline constexpr int kOverlayItemCount = 23;
 // The item whose position the body takes; its tick is not consulted.
 inline constexpr int kOverlayBodyItem = 13;
 inline constexpr int kOverlayBodyCap = 14;
@@ -23,7 +24,7 @@ struct OverlaySnapshot {
         QString left;
         QString top;
     };
-    std::array<QString, kOverlayFieldCount> fields;
+    std::array<QString, kHeadingFieldCount> fields;
     QString body;
     QString left;  // global offset of the whole print
     QString top;

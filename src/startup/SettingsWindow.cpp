@@ -2,6 +2,7 @@
 
 #include "AppContext.h"
 #include "DataStore.h"
+#include "EnumTable.h"
 #include "LoginPassword.h"
 #include "MessageSink.h"
 #include "TextRules.h"
@@ -36,8 +37,10 @@ constexpr int kPrintBoxWidth = 80;
 constexpr int kOverlayLineHeight = 20;
 
 // Item indexes in the order of their lines in the frame, top to bottom.
-constexpr std::array<int, SettingsCopy::kOverlayItemCount> kOverlayRowOrder{
-    0, 1, 16, 15, 2, 3, 4, 14, 5, 6, 19, 7, 17, 18, 20, 21, 22, 8, 9, 10, 11, 12, 13};
+constexpr auto kOverlayRowOrder =
+    std::to_array({0, 1, 16, 15, 2, 3, 4, 14, 5, 6, 19, 7, 17, 18, 20, 21, 22, 8, 9, 10, 11, 12, 13});
+static_assert(kOverlayRowOrder.size() == kOverlayItemCount && eachPlaceOnce(kOverlayRowOrder),
+              "kOverlayRowOrder takes every overlay item once");
 
 QLabel* caption(const QString& text, QWidget* parent)
 {
@@ -293,7 +296,7 @@ void SettingsWindow::fill()
         c.box->setEditText(v.*c.field);
     m_portrait->setChecked(v.portrait);
     m_landscape->setChecked(!v.portrait);
-    for (int i = 0; i < SettingsCopy::kOverlayItemCount; ++i) {
+    for (int i = 0; i < kOverlayItemCount; ++i) {
         const SettingsCopy::OverlayItem& item = v.overlay[size_t(i)];
         OverlayRow& row = m_overlay[size_t(i)];
         row.printed->setCheckState(item.printed  ? Qt::Checked

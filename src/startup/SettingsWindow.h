@@ -65,7 +65,7 @@ private:
     QList<BoundCombo> m_combos;
     QRadioButton* m_portrait = nullptr;
     QRadioButton* m_landscape = nullptr;
-    std::array<OverlayRow, SettingsCopy::kOverlayItemCount> m_overlay;
+    std::array<OverlayRow, kOverlayItemCount> m_overlay;
     QLineEdit* m_oldPassword = nullptr;
     QLineEdit* m_newPassword = nullptr;
 };

@@ -67,7 +67,7 @@ void InfusionCardPrintTest::printsTheCardWhereItStands()
     card.leftMarginBox()->setText(left);
     card.topMarginBox()->setText(top);
     (portrait ? card.portraitOption() : card.landscapeOption())->setChecked(true);
-    card.cell(kSpeedColumn, 1)->setText(u"60滴/分"_qs);
+    card.cell(InfusionColumn::Speed, 1)->setText(u"60滴/分"_qs);
     card.scrollBar()->setValue(5);
 
     QTest::mouseClick(card.findChild<QPushButton*>(u"printCardButton"_qs), Qt::LeftButton);

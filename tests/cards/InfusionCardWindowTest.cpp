@@ -16,12 +16,12 @@ using namespace qelvaro::test;
 
 namespace {
 
-constexpr int kName = kNameColumn;
-constexpr int kSpeed = kSpeedColumn;
-constexpr int kTime = kTimeColumn;
-constexpr int kSignature = kSignatureColumn;
+constexpr InfusionColumn kName = InfusionColumn::Name;
+constexpr InfusionColumn kSpeed = InfusionColumn::Speed;
+constexpr InfusionColumn kTime = InfusionColumn::Time;
+constexpr InfusionColumn kSignature = InfusionColumn::Signature;
 
-QString column(const InfusionCardWindow& card, int c, int row) { return card.cell(c, row)->text(); }
+QString column(const InfusionCardWindow& card, InfusionColumn c, int row) { return card.cell(c, row)->text(); }
 
 // Drugs whose codes nothing else in the catalogue holds, with a usage and a usage entry among them.
 void addDrugs(Database& settings)
@@ -75,7 +75,7 @@ void InfusionCardWindowTest::newCardComesFromThePrescription()
         QCOMPARE(card.headerBox(InfusionHeader(i))->text(), header[i]);
     for (int r = 0; r < kInfusionRowCount; ++r) {
         QCOMPARE(column(card, kName, r), kInfusionNames.value(r));
-        for (int c : {kSpeed, kTime, kSignature})
+        for (InfusionColumn c : {kSpeed, kTime, kSignature})
             QCOMPARE(column(card, c, r), QString());
     }
     QVERIFY(!card.dropList()->isVisible());
@@ -253,19 +253,19 @@ void InfusionCardWindowTest::deleteRow()
     f.build();
     InfusionCardWindow& card = f.openCard();
     const QStringList prefixes{u"名"_qs, u"速"_qs, u"时"_qs, u"签"_qs};
-    for (int c = 0; c < kInfusionColumnCount; ++c)
+    for (const InfusionColumn c : enumValues<InfusionColumn>())
         for (int r = 0; r < kInfusionRowCount; ++r)
-            card.cell(c, r)->setText(prefixes[c] + QString::number(r));
+            card.cell(c, r)->setText(prefixes[int(c)] + QString::number(r));
     clickLeft(card.cell(kName, row));
     QCOMPARE(card.currentRow(), row);
 
     QTest::mouseClick(card.findChild<QPushButton*>(u"deleteRowButton"_qs), Qt::LeftButton);
     for (int r = 0; r < kInfusionRowCount; ++r) {
-        for (int c : {kName, kSpeed, kTime}) {
-            const QString expected = r == 13 ? QString() : prefixes[c] + QString::number(r < row ? r : r + 1);
+        for (InfusionColumn c : {kName, kSpeed, kTime}) {
+            const QString expected = r == 13 ? QString() : prefixes[int(c)] + QString::number(r < row ? r : r + 1);
             QCOMPARE(column(card, c, r), expected);
         }
-        QCOMPARE(column(card, kSignature, r), r == 13 ? QString() : prefixes[kSignature] + QString::number(r));
+        QCOMPARE(column(card, kSignature, r), r == 13 ? QString() : prefixes[int(kSignature)] + QString::number(r));
     }
     QCOMPARE(card.currentRow(), row);
 }

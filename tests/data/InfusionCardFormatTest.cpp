@@ -57,9 +57,9 @@ void InfusionCardFormatTest::cardRoundTrip()
     const InfusionCard card = decodeInfusionCard(stored);
     QCOMPARE(card.header[4], u"急性支气管炎 上呼吸道感染"_qs);
     QCOMPARE(card.header[6], QString());
-    QCOMPARE(card.cells[kNameColumn][2], u"    用法：2g iv/gtt qd"_qs);
-    QCOMPARE(card.cells[kSpeedColumn][0], u"50滴/分"_qs);
-    QCOMPARE(card.cells[kSignatureColumn][13], u"郑小燕"_qs);
+    QCOMPARE(card.cells[InfusionColumn::Name][2], u"    用法：2g iv/gtt qd"_qs);
+    QCOMPARE(card.cells[InfusionColumn::Speed][0], u"50滴/分"_qs);
+    QCOMPARE(card.cells[InfusionColumn::Signature][13], u"郑小燕"_qs);
     QCOMPARE(encodeInfusionCard(card), stored);
     QCOMPARE(encodeInfusionCard(InfusionCard{})[1], QString(14, u'@'));
 }
@@ -68,15 +68,15 @@ void InfusionCardFormatTest::typedSeparatorNeverSplitsACell()
 {
     InfusionCard card;
     card.header[4] = u"肺炎@复查"_qs;
-    card.cells[kNameColumn][0] = u"a@b@c"_qs;
-    card.cells[kNameColumn][1] = u"second"_qs;
+    card.cells[InfusionColumn::Name][0] = u"a@b@c"_qs;
+    card.cells[InfusionColumn::Name][1] = u"second"_qs;
     const StoredInfusionCard stored = encodeInfusionCard(card);
     QCOMPARE(stored[0].count(u'@'), kInfusionHeaderCount);
     QCOMPARE(stored[1].count(u'@'), kInfusionRowCount);
     const InfusionCard back = decodeInfusionCard(stored);
     QCOMPARE(back.header[4], u"肺炎＠复查"_qs);
-    QCOMPARE(back.cells[kNameColumn][0], u"a＠b＠c"_qs);
-    QCOMPARE(back.cells[kNameColumn][1], u"second"_qs);
+    QCOMPARE(back.cells[InfusionColumn::Name][0], u"a＠b＠c"_qs);
+    QCOMPARE(back.cells[InfusionColumn::Name][1], u"second"_qs);
 }
 
 void InfusionCardFormatTest::spreadInjectionText_data()

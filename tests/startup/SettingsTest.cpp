@@ -105,9 +105,9 @@ private slots:
         const QStringList unticked{QStringLiteral("女(划掉男)"), QStringLiteral("男(划掉女)"), QStringLiteral("既往史"),
                                    QStringLiteral("电话")};
         const QStringList& names = SettingsCopy::overlayItemNames();
-        QCOMPARE(names.size(), SettingsCopy::kOverlayItemCount);
+        QCOMPARE(names.size(), kOverlayItemCount);
         QList<QCheckBox*> checks;
-        for (int i = 0; i < SettingsCopy::kOverlayItemCount; ++i) {
+        for (int i = 0; i < kOverlayItemCount; ++i) {
             auto* check = f.find<QCheckBox>(QStringLiteral("overlayCheck%1").arg(i));
             QVERIFY(check);
             checks << check;

@@ -5,10 +5,20 @@
 
 namespace qelvaro {
 
-// The enums that key the main window's tables list their values 0, 1, 2 ... and end with a Count
+// The enums that key the program's tables list their values 0, 1, 2 ... and end with a Count
 // enumerator, so that a count cannot fall out of step with its list.
 template <typename Enum>
 inline constexpr int enumCount = int(Enum::Count);
+
+// Every value of Enum in order, for a loop that goes through the enum rather than a plain number.
+template <typename Enum>
+constexpr std::array<Enum, enumCount<Enum>> enumValues()
+{
+    std::array<Enum, enumCount<Enum>> values{};
+    for (std::size_t i = 0; i < values.size(); ++i)
+        values[i] = Enum(i);
+    return values;
+}
 
 // Whether a table has exactly one row per value of Enum, row i naming value i in its member slot.
 // A value added without its row leaves a value-initialised row at the end, naming value 0, so a
@@ -24,6 +34,20 @@ constexpr bool oneRowPerValue(const std::array<Row, N>& rows, Enum Row::*slot)
     return true;
 }
 
+// Whether an order of N places names each of 0..N-1 (as a number or an enum value) exactly once.
+template <typename T, std::size_t N>
+constexpr bool eachPlaceOnce(const std::array<T, N>& order)
+{
+    std::array<bool, N> seen{};
+    for (const T& value : order) {
+        const auto place = std::size_t(value);
+        if (place >= N || seen[place])
+            return false;
+        seen[place] = true;
+    }
+    return true;
+}
+
 // One element per value of Enum, reached by that value only, never by a plain number.
 template <typename Enum, typename T>
 class EnumArray {
@@ -32,6 +56,8 @@ public:
     const T& operator[](Enum value) const { return m_items.at(std::size_t(value)); }
     auto begin() const { return m_items.begin(); }
     auto end() const { return m_items.end(); }
+
+    bool operator==(const EnumArray&) const = default;
 
 private:
     std::array<T, enumCount<Enum>> m_items{};
