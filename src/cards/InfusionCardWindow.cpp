@@ -54,7 +54,7 @@ struct LabelLayout {
 };
 
 // Label 0 takes the clinic name at every opening.
-constexpr std::array<LabelLayout, 13> kLabels{{
+constexpr auto kLabels = std::to_array<LabelLayout>({
     {"", kCentred, 780, 15.75},
     {"输液执行卡", kCentred, 1260, 14.25},
     {"姓名：", 900, 1980, 10.5},
@@ -68,7 +68,7 @@ constexpr std::array<LabelLayout, 13> kLabels{{
     {"速度", 4560, 2880, 10.5},
     {"执行时间", 5340, 2880, 10.5},
     {"护士签名", 6420, 2880, 10.5},
-}};
+});
 
 struct BoxLayout {
     InfusionHeader box;
@@ -209,6 +209,7 @@ void InfusionCardWindow::buildCard()
     for (const QLine& rule : cardRules())
         m_card->addRule(twipsLine(rule.x1(), rule.y1(), rule.x2(), rule.y2()));
 
+    static_assert(std::tuple_size_v<decltype(m_labels)> == kLabels.size(), "one label per layout row");
     for (int i = 0; i < int(kLabels.size()); ++i) {
         const LabelLayout& l = kLabels[i];
         auto* label = new QLabel(QString::fromUtf8(l.caption), m_card);

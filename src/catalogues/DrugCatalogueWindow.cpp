@@ -51,7 +51,7 @@ struct Abbreviation {
     const char* text;
     int left, width;
 };
-constexpr std::array<Abbreviation, 12> kPalette{{{"mg", 60, 180},
+constexpr auto kPalette = std::to_array<Abbreviation>({{"mg", 60, 180},
                                                  {"ml", 420, 180},
                                                  {"*", 780, 90},
                                                  {"#", 1080, 90},
@@ -62,7 +62,7 @@ constexpr std::array<Abbreviation, 12> kPalette{{{"mg", 60, 180},
                                                  {"qn", 2880, 180},
                                                  {"qod", 3180, 270},
                                                  {"prn", 3600, 270},
-                                                 {"HS", 4020, 180}}};
+                                                 {"HS", 4020, 180}});
 
 const QString kAllCaption = QStringLiteral("全部");
 

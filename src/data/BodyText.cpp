@@ -1,5 +1,6 @@
 #include "BodyText.h"
 
+#include "EnumTable.h"
 #include "Gbk.h"
 #include "TextRules.h"
 
@@ -92,19 +93,17 @@ struct Captioned {
     const char16_t* caption;
     const char16_t* line;
 };
-constexpr std::array<Captioned, 4> kUsageInserters = {{
+constexpr auto kUsageInserters = std::to_array<Captioned>({
     {UsageInserter::IntravenousDrip, u"静脉滴注", u"    用法：iv/gtt qd"},
     {UsageInserter::Intramuscular, u"肌肉注射", u"    用法：im st"},
     {UsageInserter::IntravenousPush, u"静脉推注", u"    用法：iv st"},
     {UsageInserter::Dropper, u"加滴管", u"    用法：加滴管 bid"},
-}};
+});
+static_assert(oneRowPerValue(kUsageInserters, &Captioned::inserter), "kUsageInserters is indexed by UsageInserter");
 
 const Captioned& usageInserter(UsageInserter inserter)
 {
-    for (const Captioned& c : kUsageInserters)
-        if (c.inserter == inserter)
-            return c;
-    return kUsageInserters[0];
+    return kUsageInserters[std::size_t(inserter)];
 }
 
 constexpr auto kShorthandCaptions = std::to_array<const char16_t*>({

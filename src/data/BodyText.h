@@ -81,7 +81,7 @@ BodyEdit replaceSelection(const QString& body, int selectionStart, int selection
                           const QString& text);
 
 // The usage-line commands of the body's context menu.
-enum class UsageInserter { IntravenousDrip, Intramuscular, IntravenousPush, Dropper };
+enum class UsageInserter { IntravenousDrip, Intramuscular, IntravenousPush, Dropper, Count };
 QString usageInserterCaption(UsageInserter inserter);  // "静脉滴注", ...
 QString usageInserterLine(UsageInserter inserter);     // "    用法：iv/gtt qd", ...
 // The command's usage line and an empty line in place of the selection.

@@ -9,11 +9,11 @@ namespace qelvaro {
 namespace {
 
 // Lower case already: matching lowers only the ASCII letters of the line, so "H" stands as "h".
-constexpr std::array<QStringView, 19> kRouteKeywords = {
+constexpr auto kRouteKeywords = std::to_array<QStringView>({
     u"iv/gtt", u"iv",     u"ivgtt",   u"im",     u"h",      u"静注",     u"静脉滴注",
     u"静滴",   u"静推",   u"静脉推注", u"加滴管", u"皮试",   u"微泵",     u"iv-vp",
     u"皮下",   u"皮内",   u"肌注",     u"肌肉注射", u"入小壶",
-};
+});
 
 bool isBlankLine(QStringView line)
 {

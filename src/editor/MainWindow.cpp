@@ -130,7 +130,7 @@ struct RuleLayout {
     int x1, y1, x2, y2, width;
 };
 
-const std::array<RuleLayout, 10> kSheetRules{{
+const auto kSheetRules = std::to_array<RuleLayout>({
     {540, 7680, 2400, 7680, 1},
     {4020, 7680, 5760, 7680, 1},
     {5100, 600, 5760, 600, 2},
@@ -141,13 +141,13 @@ const std::array<RuleLayout, 10> kSheetRules{{
     {540, 8580, 2280, 8580, 1},
     {5760, 615, 5760, 1140, 2},
     {5115, 1140, 5730, 1140, 2},
-}};
+});
 
 struct KindTitle {
     const char* kind;
     const char* title;
 };
-const std::array<KindTitle, 3> kKinds{{{"普通", "普通处方笺"}, {"中医", "中医处方笺"}, {"儿科", "儿科处方笺"}}};
+const auto kKinds = std::to_array<KindTitle>({{"普通", "普通处方笺"}, {"中医", "中医处方笺"}, {"儿科", "儿科处方笺"}});
 
 struct ToolbarLayout {
     ToolbarCommand command;
@@ -236,7 +236,7 @@ constexpr auto kCategories = std::to_array<CategoryLayout>({
     {"中医验方", 3, 960, 1215},
 });
 static_assert(kCategories.size() == kCategoryCount, "one button per drug picker category");
-constexpr std::array<int, 4> kCategoryRowTops{240, 600, 960, 1320};
+constexpr auto kCategoryRowTops = std::to_array({240, 600, 960, 1320});
 
 struct CardPlace {
     int left, top, width, height;
@@ -273,11 +273,11 @@ constexpr std::array<CardHeaderLayout, kCardHeaderCount> kCardHeader{{
 }};
 static_assert(oneRowPerValue(kCardHeader, &CardHeaderLayout::box), "kCardHeader is indexed by CardHeader");
 
-const std::array<RuleLayout, 3> kCardRules{{
+const auto kCardRules = std::to_array<RuleLayout>({
     {180, 420, 4680, 420, 1},
     {180, 840, 4680, 840, 1},
     {180, 2940, 4680, 2940, 1},
-}};
+});
 
 struct CardButtonLayout {
     CardButton button;

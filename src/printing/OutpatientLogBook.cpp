@@ -16,7 +16,7 @@ constexpr double kFrameTop = 30;
 constexpr double kBandHeight = 7;
 constexpr double kFrameBottom = kFrameTop + kBandHeight * (kLogBookRowsPerPage + 1);  // 177
 constexpr double kFrameRight = 240;
-constexpr std::array<double, 8> kColumnRules{0, 25, 35, 47, 100, 170, 207, 240};
+constexpr auto kColumnRules = std::to_array<double>({0, 25, 35, 47, 100, 170, 207, 240});
 
 struct Column {
     const char16_t* caption;
@@ -24,7 +24,7 @@ struct Column {
     double valueX;  // negative: the column stays empty
 };
 
-constexpr std::array<Column, 7> kColumns{{
+constexpr auto kColumns = std::to_array<Column>({
     {u"姓    名", 2, 2},
     {u"性别", 26, 28},
     {u"年龄", 36, 36},
@@ -32,7 +32,7 @@ constexpr std::array<Column, 7> kColumns{{
     {u"地            址", 117, 101},
     {u"就诊时间", 179, 171},
     {u"备    注", 214, -1},
-}};
+});
 
 void textAt(Page& page, double x, double y, const QString& text)
 {
