@@ -51,18 +51,20 @@ struct Abbreviation {
     const char* text;
     int left, width;
 };
-constexpr auto kPalette = std::to_array<Abbreviation>({{"mg", 60, 180},
-                                                 {"ml", 420, 180},
-                                                 {"*", 780, 90},
-                                                 {"#", 1080, 90},
-                                                 {"tid", 1320, 270},
-                                                 {"bid", 1740, 270},
-                                                 {"qd", 2160, 180},
-                                                 {"qid", 2460, 270},
-                                                 {"qn", 2880, 180},
-                                                 {"qod", 3180, 270},
-                                                 {"prn", 3600, 270},
-                                                 {"HS", 4020, 180}});
+constexpr auto kPalette = std::to_array<Abbreviation>({
+    {"mg", 60, 180},
+    {"ml", 420, 180},
+    {"*", 780, 90},
+    {"#", 1080, 90},
+    {"tid", 1320, 270},
+    {"bid", 1740, 270},
+    {"qd", 2160, 180},
+    {"qid", 2460, 270},
+    {"qn", 2880, 180},
+    {"qod", 3180, 270},
+    {"prn", 3600, 270},
+    {"HS", 4020, 180},
+});
 
 const QString kAllCaption = QStringLiteral("全部");
 
