@@ -247,7 +247,7 @@ void InfusionCardWindow::buildCard()
     for (const ColumnLayout& col : kColumns) {
         for (int r = 0; r < kInfusionRowCount; ++r) {
             m_cells[col.column][r] = makeBox(QString::fromUtf8(col.name) + QString::number(r),
-                                    QRect(col.left, kFirstRowTop + kRowPitch * r, col.width, col.height));
+                                             QRect(col.left, kFirstRowTop + kRowPitch * r, col.width, col.height));
         }
     }
     for (int r = 0; r < kInfusionRowCount; ++r)
