@@ -11,8 +11,8 @@ namespace qelvaro {
 // Turns SIGTERM, SIGINT and SIGHUP (logout, shutdown, kill, Ctrl+C) into received(), delivered by
 // the event loop, so the program can end through its ordinary close instead of dying on the spot.
 // The handler itself only writes a byte to a socket pair; a further signal after the first ends
-// the program at once, for a close that hangs. One instance at a time; the destructor puts the
-// earlier handlers back.
+// the program at once, for a close that hangs. A signal ignored when the instance is made stays
+// ignored. One instance at a time; the destructor puts the earlier handlers back.
 class EndSignals : public QObject {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "Application.h"
 #include "DataStore.h"
+#include "EndSignals.h"
 #include "InfusionCardWindow.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
@@ -74,6 +75,11 @@ struct ChildProgram {
     QTemporaryDir folder;
     QProcess process;
 
+    // Started as nohup starts it: with SIGHUP ignored.
+    void ignoreHangUp()
+    {
+        process.setChildProcessModifier([] { ::signal(SIGHUP, SIG_IGN); });
+    }
     bool start()
     {
         const QString executable = folder.path() + QStringLiteral("/qelvaro");
@@ -202,6 +208,56 @@ private slots:
         QCOMPARE(child.process.exitCode(), 0);
         QVERIFY(lockReleased(child.paths()));
         QVERIFY(!QFileInfo::exists(child.paths().backupRoot()));
+    }
+
+    // Started with one of the signals ignored, the program keeps it ignored, and still takes the
+    // others over; it puts the signal back as it found it.
+    void anIgnoredSignalStaysIgnored_data()
+    {
+        QTest::addColumn<int>("ignored");
+        QTest::newRow("SIGHUP") << SIGHUP;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGTERM") << SIGTERM;
+    }
+
+    void anIgnoredSignalStaysIgnored()
+    {
+        QFETCH(int, ignored);
+        const auto handlerOf = [](int signalNumber) {
+            struct sigaction current = {};
+            ::sigaction(signalNumber, nullptr, &current);
+            return current.sa_handler;
+        };
+        const auto earlier = std::signal(ignored, SIG_IGN);
+        const int other = ignored == SIGTERM ? SIGINT : SIGTERM;
+        {
+            EndSignals endSignals;
+            QSignalSpy received(&endSignals, &EndSignals::received);
+            QVERIFY(handlerOf(ignored) == SIG_IGN);
+            std::raise(ignored);
+            std::raise(other);
+            QTRY_COMPARE(received.count(), 1);
+            QCOMPARE(received.first().first().toInt(), other);
+        }
+        QVERIFY(handlerOf(ignored) == SIG_IGN);
+        std::signal(ignored, earlier);
+    }
+
+    // The program as it ships, started under nohup: a hang-up leaves it running, a SIGTERM still
+    // ends it through its ordinary close.
+    void shippedProgramUnderNohupOutlivesAHangUp()
+    {
+        ChildProgram child;
+        child.ignoreHangUp();
+        QVERIFY(child.start());
+        child.send(SIGHUP);
+        QVERIFY(!child.process.waitForFinished(1000));
+        QCOMPARE(child.process.state(), QProcess::Running);
+        child.send(SIGTERM);
+        QVERIFY(child.process.waitForFinished(20000));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+        QVERIFY(lockReleased(child.paths()));
     }
 
     void secondSignalEndsAtOnce()
