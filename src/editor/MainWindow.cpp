@@ -6,7 +6,6 @@
 #include "DataStore.h"
 #include "DrawingSurface.h"
 #include "DrugPicker.h"
-#include "HelpPage.h"
 #include "MessageSink.h"
 #include "PatientFields.h"
 #include "PrintCommands.h"
@@ -891,7 +890,7 @@ void MainWindow::pasteClipboardIntoBody()
 void MainWindow::openHelpPage()
 {
     // Nothing visible happens when no browser takes the page, so the doctor is told.
-    const QString path = writeHelpPage();
+    const QString path = m_helpPage.write();
     if (path.isEmpty())
         m_context.messages.warn(kHelpPageNotWrittenMessage);
     else if (!m_context.urls.open(QUrl::fromLocalFile(path)))

@@ -4,6 +4,7 @@
 #include "Command.h"
 #include "EnumTable.h"
 #include "HeadingFields.h"
+#include "HelpPage.h"
 #include "Prescription.h"
 #include "RowList.h"
 #include "ToolbarIcons.h"
@@ -208,6 +209,7 @@ private:
     bool isWindowShortcut(const QKeySequence& keys) const;
 
     AppContext& m_context;
+    HelpPage m_helpPage;
     bool m_centred = false;
     QString m_kind;
     int m_filling = 0;

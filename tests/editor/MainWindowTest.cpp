@@ -10,7 +10,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -37,6 +40,27 @@ struct Editor : MainWindowFixture {
             store.settings()->prepare(R"(UPDATE "设置" SET "名称" = ?)").bind(1, clinicName).run();
         buildWindow();
     }
+};
+
+// Points Qt's temp folder somewhere else while it lives.
+struct TempFolderForTheTest {
+    explicit TempFolderForTheTest(const QString& path) : m_saved(qgetenv("TMPDIR")), m_wasSet(qEnvironmentVariableIsSet("TMPDIR"))
+    {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TempFolderForTheTest()
+    {
+        if (m_wasSet)
+            qputenv("TMPDIR", m_saved);
+        else
+            qunsetenv("TMPDIR");
+    }
+    TempFolderForTheTest(const TempFolderForTheTest&) = delete;
+    TempFolderForTheTest& operator=(const TempFolderForTheTest&) = delete;
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
 };
 
 QPoint centreOf(const QWidget* w) { return w->rect().center(); }
@@ -315,35 +339,88 @@ private slots:
         QCOMPARE(board->text(), clipboardAfter);
     }
 
+    // The page opens whatever another account left in the shared temp folder, and writes through
+    // nothing it finds there: a link at the page's old place, a file of another account there, or
+    // a link put where this run's own folder was after a temp cleaner removed it.
     void helpOpensTheCarriedPage_data()
     {
         QTest::addColumn<bool>("fromToolbar");
         QTest::addColumn<bool>("browser");
-        QTest::newRow("toolbar") << true << true;
-        QTest::newRow("menu, no browser") << false << false;
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("toolbar") << true << true << QString();
+        QTest::newRow("menu, no browser") << false << false << QString();
+        QTest::newRow("a link to the records at the old place") << true << true << "link";
+        QTest::newRow("another account's page at the old place") << true << true << "file";
+        QTest::newRow("a link where the cleaned folder was") << true << true << "folder";
     }
     void helpOpensTheCarriedPage()
     {
         QFETCH(bool, fromToolbar);
         QFETCH(bool, browser);
-        Editor e;
-        QVERIFY(e.opened);
-        QVERIFY(e.show());
-        MainWindow& w = *e.window;
-        e.urls.succeed = browser;
-        if (fromToolbar)
-            QTest::mouseClick(w.toolbarButton(ToolbarCommand::Help), Qt::LeftButton);
-        else
-            w.findChild<QAction*>(QStringLiteral("actionHelp"))->trigger();
+        QFETCH(QString, planted);
 
-        QCOMPARE(e.urls.opened.size(), 1);
-        const QUrl url = e.urls.opened.first();
-        QVERIFY(url.isLocalFile());
+        QTemporaryDir shared;  // the machine's temp folder, which every account can write
+        QVERIFY(shared.isValid());
+        const QString oldPlace = shared.filePath(QStringLiteral("qelvaro-help.html"));
+        const QString records = shared.filePath(QStringLiteral("档案数据库/档案.dat"));
+        const QByteArray recordBytes = "the doctor's records";
+        QVERIFY(QDir().mkpath(QFileInfo(records).absolutePath()));
+        writeFile(records, recordBytes);
+        if (planted == u"link")
+            QVERIFY(QFile::link(records, oldPlace));
+        else if (planted == u"file")
+            writeFile(oldPlace, "another account's page");
+        const TempFolderForTheTest tempFolder(shared.path());
+
         QFile carried(QStringLiteral(":/help/help.html"));
         QVERIFY(carried.open(QIODevice::ReadOnly));
-        QCOMPARE(readFile(url.toLocalFile()), carried.readAll());
-        QCOMPARE(e.messages.texts(),
-                 browser ? QStringList() : QStringList{QStringLiteral("无法打开帮助页面，请确认电脑上已安装网页浏览器。")});
+        const QByteArray page = carried.readAll();
+        QString folder;
+        {
+            Editor e;
+            QVERIFY(e.opened);
+            QVERIFY(e.show());
+            MainWindow& w = *e.window;
+            e.urls.succeed = browser;
+            const auto openHelp = [&] {
+                if (fromToolbar)
+                    QTest::mouseClick(w.toolbarButton(ToolbarCommand::Help), Qt::LeftButton);
+                else
+                    w.findChild<QAction*>(QStringLiteral("actionHelp"))->trigger();
+            };
+            openHelp();
+            if (planted == u"folder") {
+                QCOMPARE(e.urls.opened.size(), 1);
+                const QString cleaned = QFileInfo(e.urls.opened.first().toLocalFile()).absolutePath();
+                QVERIFY(QDir(cleaned).removeRecursively());
+                QVERIFY(QFile::link(QFileInfo(records).absolutePath(), cleaned));
+                openHelp();
+                QCOMPARE(e.urls.opened.size(), 2);
+                QVERIFY(QFileInfo(e.urls.opened.last().toLocalFile()).absolutePath() != cleaned);
+            }
+
+            QCOMPARE(e.urls.opened.size(), planted == u"folder" ? 2 : 1);
+            const QUrl url = e.urls.opened.last();
+            QVERIFY(url.isLocalFile());
+            QCOMPARE(readFile(url.toLocalFile()), page);
+            QCOMPARE(e.messages.texts(), browser ? QStringList()
+                                                 : QStringList(planted == u"folder" ? 2 : 1, kHelpPageNotOpenedMessage));
+            // In a folder of its own in the temp folder, closed to every other account.
+            const QFileInfo own(QFileInfo(url.toLocalFile()).absolutePath());
+            folder = own.filePath();
+            QCOMPARE(QFileInfo(own.absolutePath()).canonicalFilePath(), QFileInfo(shared.path()).canonicalFilePath());
+            QVERIFY(own.isDir() && !own.isSymLink());
+            QCOMPARE(own.permissions() & ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+                                           | QFile::WriteUser | QFile::ExeUser),
+                     QFile::Permissions());
+        }
+        QCOMPARE(readFile(records), recordBytes);
+        if (planted == u"link")
+            QCOMPARE(QFileInfo(oldPlace).symLinkTarget(), records);
+        if (planted == u"file")
+            QCOMPARE(readFile(oldPlace), QByteArray("another account's page"));
+        // Gone with the program, and nothing removed through the link.
+        QVERIFY(!QFileInfo::exists(folder));
     }
 
     void clicksOutsideTheFieldsHidePopups_data()
