@@ -2,6 +2,10 @@
 
 #include "TextRules.h"
 
+#include <QPageSize>
+#include <QRectF>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -21,6 +25,43 @@ bool toSingle(double value, double* out)
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max())
         return false;
     *out = static_cast<float>(value);
+    return true;
+}
+
+// The sheet the printouts are laid out for, and the PDF offered in their place: A4 in the job's
+// orientation, in twips from the corner of the printable area. A mark that misses it entirely
+// cannot come out.
+QRectF paperTwips(QPageLayout::Orientation orientation)
+{
+    // From millimetres: the toolkit's inch sizes are rounded to hundredths.
+    const QSizeF portrait = QPageSize(QPageSize::A4).size(QPageSize::Millimeter) / 25.4 * kTwipsPerInch;
+    return QRectF(QPointF(0, 0), orientation == QPageLayout::Landscape ? portrait.transposed() : portrait);
+}
+
+// Whether any of the segment from a to b lies on the rectangle, edges included: the segment is
+// clipped to each side's half-plane in turn.
+bool segmentMeets(QPointF a, QPointF b, const QRectF& area)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double towards[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {a.x() - area.left(), area.right() - a.x(), a.y() - area.top(), area.bottom() - a.y()};
+    double enter = 0;
+    double leave = 1;
+    for (int side = 0; side < 4; ++side) {
+        if (towards[side] == 0) {
+            if (room[side] < 0)
+                return false;
+            continue;
+        }
+        const double t = room[side] / towards[side];
+        if (towards[side] < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter > leave)
+            return false;
+    }
     return true;
 }
 
@@ -107,8 +148,12 @@ void Page::print(const QString& text, Advance advance)
     const double x = m_currentX;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (live) {
-            m_sink.text(toSinkX(x), toSinkY(m_currentY), lines[i], m_font);
-            m_visible = m_visible || !lines[i].trimmed().isEmpty();
+            const QPointF corner(toSinkX(x), toSinkY(m_currentY));
+            m_sink.text(corner.x(), corner.y(), lines[i], m_font);
+            if (!m_visible && !lines[i].trimmed().isEmpty()) {
+                const QSizeF extent(m_sink.textWidth(lines[i], m_font), m_sink.lineHeight(m_font));
+                m_visible = QRectF(corner, extent).intersects(paperTwips(m_orientation));
+            }
         }
         const bool last = i + 1 == lines.size();
         if (!last || advance == Advance::NextLine) {
@@ -125,8 +170,10 @@ void Page::line(double x1, double y1, double x2, double y2)
     if (!std::isfinite(x1) || !std::isfinite(y1) || !std::isfinite(x2) || !std::isfinite(y2))
         return;
     if (ready()) {
-        m_sink.line(toSinkX(x1), toSinkY(y1), toSinkX(x2), toSinkY(y2), m_drawWidth);
-        m_visible = true;
+        const QPointF from(toSinkX(x1), toSinkY(y1));
+        const QPointF to(toSinkX(x2), toSinkY(y2));
+        m_sink.line(from.x(), from.y(), to.x(), to.y(), m_drawWidth);
+        m_visible = m_visible || segmentMeets(from, to, paperTwips(m_orientation));
     }
 }
 

@@ -78,8 +78,8 @@ public:
     bool endDoc();
 
     bool hasOutput() const { return m_begun; }
-    // True once a line or a text with more than white space went to the sink: a job without it
-    // would come out as a blank sheet.
+    // True once a line or a text with more than white space went to the sink with some of it on
+    // the A4 sheet of the job's orientation: a job without it would come out as a blank sheet.
     bool hasVisibleOutput() const { return m_visible; }
     bool succeeded() const { return m_result; }
 

@@ -15,6 +15,9 @@ struct PageFont {
     friend bool operator==(const PageFont&, const PageFont&) = default;
 };
 
+// Twips are true twips on paper: 1440 make an inch.
+inline constexpr double kTwipsPerInch = 1440.0;
+
 // One operation as the page sent it, coordinates in twips from the printable area's corner.
 struct PageOperation {
     enum class Kind { Begin, Text, Line, NewPage, End };

@@ -8,12 +8,6 @@
 
 namespace qelvaro {
 
-namespace {
-
-constexpr double kTwipsPerInch = 1440.0;
-
-}  // namespace
-
 PainterSink::PainterSink(QPaintDevice& device) : m_device(device) {}
 
 PainterSink::~PainterSink()

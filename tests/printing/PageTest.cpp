@@ -8,6 +8,7 @@
 #include "TestSupport.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -279,6 +280,60 @@ private slots:
         const PageOperation& line = sink.operations[1];
         QCOMPARE(QList<double>({line.x, line.y, line.x2, line.y2}), QList<double>({100, 60, 600, 60}));
         QCOMPARE(line.width, 2);
+    }
+
+    // A mark counts as something on the paper only where some of it lies on the A4 sheet of the
+    // job's orientation (twips from the corner of the printable area, 11906 by 16838 upright).
+    // A text of the recorder is 288 twips high and 240 wide a character at 12 points.
+    void aMarkCountsOnlyOnThePaper_data()
+    {
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QString>("text");  // none: a line from (x, y) to (x2, y2)
+        QTest::addColumn<QLineF>("place");
+        QTest::addColumn<bool>("visible");
+
+        const QString text = QStringLiteral("处方");
+        QTest::newRow("text on the sheet") << false << text << QLineF(0, 0, 0, 0) << true;
+        QTest::newRow("text over the right edge") << false << text << QLineF(11800, 0, 0, 0) << true;
+        QTest::newRow("text right of the sheet") << false << text << QLineF(11906, 0, 0, 0) << false;
+        QTest::newRow("text with its foot on the sheet") << false << text << QLineF(0, -200, 0, 0) << true;
+        QTest::newRow("text above the sheet") << false << text << QLineF(0, -300, 0, 0) << false;
+        QTest::newRow("text below the sheet") << false << text << QLineF(0, 16840, 0, 0) << false;
+        QTest::newRow("text 99999 mm off") << false << text << QLineF(5669943, 0, 0, 0) << false;
+        QTest::newRow("blanks on the sheet") << false << QStringLiteral("   ") << QLineF(0, 0, 0, 0) << false;
+        QTest::newRow("text past the upright width, upright") << false << text << QLineF(15000, 0, 0, 0) << false;
+        QTest::newRow("text past the upright width, landscape") << true << text << QLineF(15000, 0, 0, 0) << true;
+        QTest::newRow("line crossing the sheet from outside") << false << QString() << QLineF(-1000, -1000, 20000, 20000)
+                                                             << true;
+        QTest::newRow("line along the left edge") << false << QString() << QLineF(0, -100, 0, 100) << true;
+        QTest::newRow("line past the corner") << false << QString() << QLineF(-1000, 500, 500, -1000) << false;
+        QTest::newRow("line below the sheet") << false << QString() << QLineF(0, 17000, 5000, 17000) << false;
+        QTest::newRow("dot on the sheet") << false << QString() << QLineF(100, 100, 100, 100) << true;
+    }
+
+    void aMarkCountsOnlyOnThePaper()
+    {
+        QFETCH(bool, landscape);
+        QFETCH(QString, text);
+        QFETCH(QLineF, place);
+        QFETCH(bool, visible);
+
+        RecordingSink sink;
+        Page page(sink);
+        page.setOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+        page.setFontSize(12);
+        // The origin moved by a margin, as the printouts move it.
+        page.setScaleLeft(-567);
+        page.setScaleTop(-567);
+        if (text.isNull()) {
+            page.line(place.x1() - 567, place.y1() - 567, place.x2() - 567, place.y2() - 567);
+        } else {
+            page.setCurrentX(place.x1() - 567);
+            page.setCurrentY(place.y1() - 567);
+            page.print(text);
+        }
+        QCOMPARE(page.hasVisibleOutput(), visible);
+        QCOMPARE(sink.ofKind(text.isNull() ? Kind::Line : Kind::Text).size(), 1);  // sent all the same
     }
 
     void endDocReportsTheSink_data()

@@ -3,6 +3,8 @@
 // command returned, and a printout with nothing on it.
 
 #include "Fonts.h"
+#include "InfusionCardPrint.h"
+#include "OutpatientLogBook.h"
 #include "OverlayPrint.h"
 #include "Page.h"
 #include "FakePrintQueue.h"
@@ -80,6 +82,30 @@ PageDrawing drawing(QPageLayout::Orientation orientation)
         page.line(0, 3000, 4000, 3000);
         page.endDoc();
     };
+}
+
+// One of the printouts whose margins a doctor types, drawn at the margins given (millimetres).
+PageDrawing printoutAt(const QString& printout, const QString& left, const QString& top)
+{
+    if (printout == u"overlay") {
+        OverlaySnapshot overlay;
+        overlay.fields[0] = QStringLiteral("张三");
+        overlay.items[0] = {true, QStringLiteral("26"), QStringLiteral("36")};
+        overlay.left = left;
+        overlay.top = top;
+        return [overlay](Page& page) { printOverlay(page, overlay); };
+    }
+    if (printout == u"log book") {
+        const QList<LogRow> rows{{QStringLiteral("张三"), QStringLiteral("男"), QStringLiteral("45"),
+                                  QStringLiteral("感冒"), QStringLiteral("东街12号"), QStringLiteral("2026-12-12")}};
+        return [=](Page& page) { printOutpatientLogBook(page, rows, left, top, QStringLiteral("李医生")); };
+    }
+    InfusionCardPrintout card;
+    card.texts = {{QStringLiteral("张三"), {QStringLiteral("宋体"), 12, false}, QPointF(600, 600), true}};
+    card.rules = {{QLineF(500, 1000, 6000, 1000), 1, true}};
+    card.marginLeft = left;
+    card.marginTop = top;
+    return [card](Page& page) { printInfusionCard(page, card); };
 }
 
 }  // namespace
@@ -586,6 +612,44 @@ private slots:
         // Straight into a file, the same printout writes nothing and does not claim success.
         QVERIFY(!PdfTarget(dialog.answer).run(QStringLiteral("处方套打"), [&](Page& page) { printOverlay(page, overlay); }));
         QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // Margins that put every mark off the sheet make a printout with nothing on it: told, not sent.
+    // A mark with some of it on the sheet still prints.
+    void aPrintoutOffThePaperIsTold_data()
+    {
+        QTest::addColumn<QString>("printout");
+        QTest::addColumn<QString>("left");
+        QTest::addColumn<QString>("top");
+        QTest::addColumn<bool>("told");
+
+        QTest::newRow("overlay, top 99999") << "overlay" << "0" << "99999" << true;
+        QTest::newRow("overlay, top 1000 for 10") << "overlay" << "0" << "1000" << true;
+        QTest::newRow("overlay, its field just below the foot") << "overlay" << "0" << "262" << true;
+        QTest::newRow("overlay, its field running over the foot") << "overlay" << "0" << "258" << false;
+        QTest::newRow("log book, left 99999") << "log book" << "99999" << "0" << true;
+        QTest::newRow("log book, as set") << "log book" << "10" << "10" << false;
+        QTest::newRow("infusion card, top -99999") << "infusion card" << "0" << "-99999" << true;
+        QTest::newRow("infusion card, left -30") << "infusion card" << "-30" << "0" << false;
+    }
+
+    void aPrintoutOffThePaperIsTold()
+    {
+        QFETCH(QString, printout);
+        QFETCH(QString, left);
+        QFETCH(QString, top);
+        QFETCH(bool, told);
+
+        Printing p;
+        QCOMPARE(p.target.run(printout, printoutAt(printout, left, top)), !told);
+        if (told) {
+            QCOMPARE(p.recorder.texts(), QStringList{kNothingToPrintMessage});
+            QCOMPARE(p.queue.jobCount(), 0);
+            QCOMPARE(p.dialog.asked, 0);
+        } else {
+            QTRY_COMPARE(p.queue.jobCount(), 1);
+            QCOMPARE(p.recorder.texts(), QStringList());
+        }
     }
 };
 
