@@ -4,6 +4,7 @@
 #include "CatalogueWidgets.h"
 #include "ClickLabel.h"
 #include "DataStore.h"
+#include "LatinEntry.h"
 #include "MessageSink.h"
 #include "Pinyin.h"
 #include "TextRules.h"
@@ -111,6 +112,7 @@ void DrugCatalogueWindow::build()
     searchCaption->setGeometry(twipsRect(120, 5460, 900, 240));
     connect(searchCaption, &ClickLabel::clicked, this, [this, searchCaption] { insertAbbreviation(searchCaption->text()); });
     m_search = makeLineBox(this, "searchBox", 1200, 5400, 3795, 315);
+    takeLatinLetters(m_search);
     connect(m_search, &QLineEdit::textChanged, this, &DrugCatalogueWindow::searchChanged);
 
     auto* strip = new QFrame(this);
@@ -136,6 +138,7 @@ void DrugCatalogueWindow::build()
     m_usage = makeLineBox(frame, "usageBox", 1080, 930, 3015, 270);
     makeLabel(frame, QStringLiteral("拼音代码："), 120, 1440, 900, 180);
     m_code = makeLineBox(frame, "codeBox", 1080, 1410, 3015, 270);
+    takeLatinLetters(m_code);
     makeLabel(frame, QStringLiteral("药品分类："), 120, 1920, 900, 180);
     m_category = new QComboBox(frame);
     m_category->setObjectName(QStringLiteral("categoryBox"));

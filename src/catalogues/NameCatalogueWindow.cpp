@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "CatalogueWidgets.h"
 #include "DataStore.h"
+#include "LatinEntry.h"
 #include "MessageSink.h"
 #include "Pinyin.h"
 #include "TextRules.h"
@@ -48,6 +49,7 @@ NameCatalogueWindow::NameCatalogueWindow(AppContext& context, NameTable table, Q
     m_save = makeButton(this, QStringLiteral("保  存"), "saveButton", 4440, 3480, 1335, 350);
     addLabel(this, QStringLiteral("拼音代码："), 120, 4020);
     m_code = makeLineBox(this, "codeBox", diagnoses ? 1080 : 1020, 3960, diagnoses ? 3195 : 3255, 330);
+    takeLatinLetters(m_code);
     m_delete = makeButton(this, QStringLiteral("删  除"), "deleteButton", 4440, 3960, 1335, 350);
 
     m_listMenu = new QMenu(this);

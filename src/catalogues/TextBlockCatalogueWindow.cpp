@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "CatalogueWidgets.h"
 #include "DataStore.h"
+#include "LatinEntry.h"
 #include "MessageSink.h"
 #include "Pinyin.h"
 #include "TextRules.h"
@@ -49,6 +50,7 @@ TextBlockCatalogueWindow::TextBlockCatalogueWindow(AppContext& context, const De
     codeCaption->adjustSize();
     m_code = makeLineBox(this, "codeBox", design.codePlace.x(), design.codePlace.y(), design.codePlace.width(),
                          design.codePlace.height());
+    takeLatinLetters(m_code);
     m_content = new MultiLineBox(this);
     m_content->setObjectName(QStringLiteral("contentBox"));
     m_content->setGeometry(place(design.contentPlace));

@@ -6,6 +6,7 @@
 #include "DataStore.h"
 #include "DrawingSurface.h"
 #include "DrugPicker.h"
+#include "LatinEntry.h"
 #include "MessageSink.h"
 #include "PatientFields.h"
 #include "PrintCommands.h"
@@ -542,6 +543,7 @@ void MainWindow::buildDrugPicker(QWidget* central)
     caption->setPalette(frame->palette());
     m_shorthandLabels[kDrugSearchCaption] = caption;
     m_drugSearch = makeLineEdit(frame, QStringLiteral("drugSearchBox"), twipsRect(1200, 1680, 1455, 315));
+    takeLatinLetters(m_drugSearch);
     m_softKeyboardLink = makeLink(frame, QStringLiteral("软键盘"), QStringLiteral("softKeyboardLink"), twipsPoint(2820, 1760));
     // Its model is set by the drug picker that fills it.
     m_drugList = new RowList(frame);

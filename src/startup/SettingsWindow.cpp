@@ -3,6 +3,7 @@
 #include "AppContext.h"
 #include "DataStore.h"
 #include "EnumTable.h"
+#include "LatinEntry.h"
 #include "LoginPassword.h"
 #include "MessageSink.h"
 #include "TextRules.h"
@@ -154,8 +155,11 @@ QWidget* SettingsWindow::buildPasswordFrame()
     m_newPassword = new QLineEdit(frame);
     m_newPassword->setObjectName(QStringLiteral("newPasswordEdit"));
     m_newPassword->setMaxLength(kPasswordLength);
-    // A line break pasted into a password could never be typed at the login.
+    // A line break pasted into a password could never be typed at the login, nor could a word an
+    // input method made: the login box takes Latin letters only.
     pasteAsOneLine(m_newPassword);
+    for (QLineEdit* box : {m_oldPassword, m_newPassword})
+        takeLatinLetters(box);
     auto* change = new QPushButton(QStringLiteral("修改密码"), frame);
     change->setObjectName(QStringLiteral("changePasswordButton"));
     connect(change, &QPushButton::clicked, this, &SettingsWindow::changePassword);
