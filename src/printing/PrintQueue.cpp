@@ -246,7 +246,9 @@ private:
 };
 
 SystemPrintQueue::SystemPrintQueue(QByteArray server)
-    : m_server(std::move(server)), m_open(std::make_unique<OpenConnections>()), m_known(std::make_unique<KnownPrinter>())
+    : m_server(std::move(server)),
+      m_open(std::make_unique<OpenConnections>()),
+      m_known(std::make_unique<KnownPrinter>())
 {
 }
 

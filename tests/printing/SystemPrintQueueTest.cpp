@@ -85,7 +85,9 @@ bool writeFile(const QString& path, const QByteArray& content, QFileDevice::Perm
 // that copies it, so the sheet written is the PDF the program sent.
 QByteArray sheetPpd(const QString& copyFilter)
 {
-    const auto points = [](double millimetres) { return QByteArray::number(millimetres * kPointsPerMillimetre, 'f', 3); };
+    const auto points = [](double millimetres) {
+        return QByteArray::number(millimetres * kPointsPerMillimetre, 'f', 3);
+    };
     const QByteArray area = points(3) + ' ' + points(5) + ' ' + points(148 - 7) + ' ' + points(210 - 11);
     const QByteArray size = points(148) + ' ' + points(210);
     return "*PPD-Adobe: \"4.3\"\n"
@@ -125,35 +127,31 @@ public:
             m_whyNot = QStringLiteral("the print scheduler needs root to run its filters as their own user");
             return;
         }
-        m_port = freePort();
-        if (!m_folder.isValid() || m_port == 0 || !configure()) {
-            m_whyNot = QStringLiteral("the scheduler's folder could not be written");
-            return;
-        }
         m_process.setProgram(cupsd);
         m_process.setArguments({QStringLiteral("-f"), QStringLiteral("-c"), path(u"etc/cupsd.conf"),
                                 QStringLiteral("-s"), path(u"etc/cups-files.conf")});
         m_process.setProcessChannelMode(QProcess::MergedChannels);
         // Killed with the test program, however that ends.
         m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        m_process.start();
-        QElapsedTimer clock;
-        clock.start();
-        while (m_process.state() != QProcess::NotRunning && !listens(m_port) && clock.elapsed() < 10000)
-            m_process.waitForFinished(50);
-        if (m_process.state() == QProcess::NotRunning || !listens(m_port))
-            m_failure = QStringLiteral("the print scheduler did not start:\n") + log();
-    }
-    ~OwnScheduler()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.terminate();
-        if (!m_process.waitForFinished(3000)) {
-            m_process.kill();
-            m_process.waitForFinished(3000);
+        // The free port may be taken by another program before the scheduler binds it: try anew.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            m_port = freePort();
+            if (!m_folder.isValid() || m_port == 0 || !configure()) {
+                m_failure = QStringLiteral("the scheduler's folder could not be written");
+                return;
+            }
+            m_process.start();
+            QElapsedTimer clock;
+            clock.start();
+            while (m_process.state() != QProcess::NotRunning && !listens(m_port) && clock.elapsed() < 10000)
+                m_process.waitForFinished(50);
+            if (m_process.state() != QProcess::NotRunning && listens(m_port))
+                return;
+            stop();
         }
+        m_failure = QStringLiteral("the print scheduler did not start:\n") + log();
     }
+    ~OwnScheduler() { stop(); }
     OwnScheduler(const OwnScheduler&) = delete;
     OwnScheduler& operator=(const OwnScheduler&) = delete;
 
@@ -170,6 +168,16 @@ public:
     }
 
 private:
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(3000);
+        }
+    }
     bool configure()
     {
         const QDir root(m_folder.path());
@@ -202,8 +210,10 @@ private:
                        writeFile(path(u"etc/cupsd.conf"), scheduler) &&
                        writeFile(path(u"etc/printers.conf"), printers) &&
                        QFile::setPermissions(m_folder.path(), open);
-        for (const char* name : {"Desk", "Jammed", "Closed"})
-            written = written && writeFile(path(u"etc/ppd/") + QLatin1String(name) + QLatin1String(".ppd"), sheetPpd(copyFilter));
+        for (const char* name : {"Desk", "Jammed", "Closed"}) {
+            const QString ppd = path(QStringLiteral("etc/ppd/%1.ppd").arg(QLatin1String(name)));
+            written = written && writeFile(ppd, sheetPpd(copyFilter));
+        }
         return written;
     }
 
@@ -235,6 +245,9 @@ private slots:
     void initTestCase()
     {
         installFontSubstitutions();
+        // libcups would take a printer named here for the default one, whatever the scheduler says.
+        qunsetenv("PRINTER");
+        qunsetenv("LPDEST");
         m_scheduler = std::make_unique<OwnScheduler>();
         if (!m_scheduler->whyNot().isEmpty()) {
             // CI installs and runs the scheduler: there, not having it is a failure, not a skip.
