@@ -1,8 +1,9 @@
 #include "PrintQueue.h"
 
+#include "PrintServiceRules.h"
+
 #include <QElapsedTimer>
 #include <QFile>
-#include <QSizeF>
 
 #include <cups/cups.h>
 
@@ -24,19 +25,7 @@ constexpr int kAnswerMilliseconds = SystemPrintQueue::kAnswerSeconds * 1000;
 // Whether the last request on the connection had an answer from the service, even a refusal; one
 // that timed out or lost its connection had none (libcups then reports "not found" for a default
 // printer it could not ask about).
-bool answered(http_t* http)
-{
-    if (httpError(http) != 0)
-        return false;
-    switch (cupsLastError()) {
-    case IPP_STATUS_ERROR_INTERNAL:
-    case IPP_STATUS_ERROR_SERVICE_UNAVAILABLE:
-    case IPP_STATUS_ERROR_TIMEOUT:
-        return false;
-    default:
-        return true;
-    }
-}
+bool answered(http_t* http) { return hadAnswer(httpError(http), cupsLastError()); }
 
 bool notFound(http_t* http) { return answered(http) && cupsLastError() == IPP_STATUS_ERROR_NOT_FOUND; }
 
@@ -51,7 +40,7 @@ QByteArray addressOf(const QString& queue)
 }
 
 // What a failed call says: an answer that said no, or none.
-Reply refusedOrSilent(http_t* http) { return answered(http) ? Reply::Refused : Reply::Silent; }
+Reply refusedOrSilent(http_t* http) { return qelvaro::refusedOrSilent(answered(http)); }
 
 // A printer as the service describes it; null when it does not, see cupsLastError().
 struct Destination {
@@ -72,19 +61,14 @@ struct Destination {
 // Where a job the service no longer lists stands, by whether its printer is still there.
 PrintQueue::JobState forgotten(http_t* http, const QString& printer)
 {
-    // No longer listed: a service that keeps no history of done jobs forgets a printed one at
-    // once, so only the printer's going tells that it did not print. The printer is asked for by
-    // its queue's address: one that is gone is not looked for all over the network.
+    // The printer is asked for by its queue's address: one that is gone is not looked for all
+    // over the network.
     ipp_t* request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, addressOf(printer).constData());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr, cupsUser());
     ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "printer-state");
     ippDelete(cupsDoRequest(http, request, "/"));
-    if (!answered(http))
-        return PrintQueue::JobState::Unanswered;
-    if (cupsLastError() <= IPP_STATUS_OK_EVENTS_COMPLETE)
-        return PrintQueue::JobState::Completed;
-    return notFound(http) ? PrintQueue::JobState::Failed : PrintQueue::JobState::Waiting;
+    return forgottenJobState(answered(http), cupsLastError());
 }
 
 }  // namespace
@@ -223,6 +207,9 @@ class PrintServiceConnection {
 public:
     explicit PrintServiceConnection(SystemPrintQueue& queue) : m_queue(queue)
     {
+        // libcups keeps the service's address per thread: set on the thread that asks.
+        if (!queue.m_server.isEmpty())
+            cupsSetServer(queue.m_server.constData());
         const bool ending = queue.m_interrupted.load();
         const int answerMilliseconds = ending ? PrintQueue::kEndingMilliseconds : kAnswerMilliseconds;
         QElapsedTimer clock;
@@ -230,7 +217,7 @@ public:
         m_http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, answerMilliseconds,
                               ending ? nullptr : &queue.m_cancelConnect);
         if (!m_http) {
-            m_refused = !queue.m_interrupted.load() && clock.elapsed() < answerMilliseconds / 2;
+            m_refused = connectionRefused(queue.m_interrupted.load(), clock.elapsed(), answerMilliseconds);
             return;
         }
         httpSetTimeout(m_http, answerMilliseconds / 1000.0, nullptr, nullptr);
@@ -258,8 +245,10 @@ private:
     bool m_refused = false;
 };
 
-SystemPrintQueue::SystemPrintQueue()
-    : m_open(std::make_unique<OpenConnections>()), m_known(std::make_unique<KnownPrinter>())
+SystemPrintQueue::SystemPrintQueue(QByteArray server)
+    : m_server(std::move(server)),
+      m_open(std::make_unique<OpenConnections>()),
+      m_known(std::make_unique<KnownPrinter>())
 {
 }
 
@@ -304,15 +293,7 @@ Reply SystemPrintQueue::paper(const QString& printer, QPageLayout::Orientation o
     }
     if (!found)
         return refusedOrSilent(http);
-    // The service gives hundredths of a millimetre.
-    paper.size = QPageSize(QSizeF(size.width / 100.0, size.length / 100.0), QPageSize::Millimeter, QString(),
-                           QPageSize::FuzzyMatch);
-    paper.media = QString::fromUtf8(media);
-    const QMarginsF m(size.left / 100.0, size.top / 100.0, size.right / 100.0, size.bottom / 100.0);
-    // The queue turns a landscape page a quarter turn onto the paper, its top edge along the
-    // paper's left edge: the landscape page's left margin is the paper's bottom one, and so on.
-    paper.minimumMarginsMillimetres =
-        orientation == QPageLayout::Landscape ? QMarginsF(m.bottom(), m.left(), m.top(), m.right()) : m;
+    paper = paperFor({size.width, size.length, size.left, size.top, size.right, size.bottom}, media, orientation);
     return Reply::Given;
 }
 
@@ -414,40 +395,21 @@ PrintQueue::JobState SystemPrintQueue::jobState(int jobId, const QString& printe
     ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", std::size(kAsked), nullptr,
                   kAsked);
     ipp_t* response = cupsDoRequest(connection.http(), request, "/");
-    int state = 0;
-    int documents = -1;  // not told
-    bool incoming = false;
+    JobAnswer answer;
     if (response) {
         if (ipp_attribute_t* attribute = ippFindAttribute(response, "job-state", IPP_TAG_ENUM))
-            state = ippGetInteger(attribute, 0);
+            answer.state = ippGetInteger(attribute, 0);
         if (ipp_attribute_t* attribute = ippFindAttribute(response, "number-of-documents", IPP_TAG_INTEGER))
-            documents = ippGetInteger(attribute, 0);
+            answer.documents = ippGetInteger(attribute, 0);
         if (ipp_attribute_t* attribute = ippFindAttribute(response, "job-state-reasons", IPP_TAG_KEYWORD))
-            incoming = ippContainsString(attribute, "job-incoming");
+            answer.incoming = ippContainsString(attribute, "job-incoming");
         ippDelete(response);
     } else if (!answered(connection.http())) {
         return JobState::Unanswered;
     }
     if (notFound(connection.http()))
         return forgotten(connection.http(), printer);
-    switch (state) {
-    case IPP_JSTATE_COMPLETED:
-        return JobState::Completed;
-    case IPP_JSTATE_STOPPED:
-    case IPP_JSTATE_CANCELED:
-    case IPP_JSTATE_ABORTED:
-        return JobState::Failed;
-    case IPP_JSTATE_PENDING:
-    case IPP_JSTATE_HELD:
-        // Made, but not yet given its document (a service that does not count documents still
-        // marks such a job as incoming).
-        if (documents == 0 || (documents < 0 && incoming))
-            return JobState::Incoming;
-        return JobState::Waiting;
-    default:
-        // Printing, or a state the service did not say: ask again later.
-        return JobState::Waiting;
-    }
+    return jobStateFor(answer);
 }
 
 }  // namespace qelvaro

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QMarginsF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -77,7 +78,8 @@ public:
     // A wait for the service that hears nothing for this long gives the request up.
     static constexpr int kAnswerSeconds = 5;
 
-    SystemPrintQueue();
+    // The service libcups is set to use; or the one at `server` ("host:port"), as tests start their own.
+    explicit SystemPrintQueue(QByteArray server = {});
     ~SystemPrintQueue() override;
 
     Reply defaultPrinter(QString& name) override;
@@ -93,6 +95,7 @@ private:
     friend class PrintServiceConnection;
     class OpenConnections;
     class KnownPrinter;
+    QByteArray m_server;  // empty: libcups' own choice
     std::unique_ptr<OpenConnections> m_open;
     std::unique_ptr<KnownPrinter> m_known;  // print thread only
     std::atomic<bool> m_interrupted{false};

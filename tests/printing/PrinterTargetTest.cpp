@@ -8,6 +8,7 @@
 #include "OverlayPrint.h"
 #include "Page.h"
 #include "FakePrintQueue.h"
+#include "KnownPlaces.h"
 #include "PdfText.h"
 #include "PrintQueue.h"
 #include "PrintTarget.h"
@@ -69,21 +70,6 @@ PageDrawing patientOnly(const QString& patient)
     return [patient](Page& page) { page.print(patient); };
 }
 
-// A text and a rule at known places, in either orientation.
-PageDrawing drawing(QPageLayout::Orientation orientation)
-{
-    return [orientation](Page& page) {
-        page.setOrientation(orientation);
-        page.setFontName(QStringLiteral("宋体"));
-        page.setFontSize(12);
-        page.setCurrentX(1000);
-        page.setCurrentY(2000);
-        page.print(QStringLiteral("门诊处方笺"));
-        page.line(0, 3000, 4000, 3000);
-        page.endDoc();
-    };
-}
-
 // One of the printouts whose margins a doctor types, drawn at the margins given (millimetres).
 PageDrawing printoutAt(const QString& printout, const QString& left, const QString& top)
 {
@@ -140,7 +126,7 @@ private slots:
         PrinterTarget target(messages, dialog, std::make_unique<FakeQueue>(queue));
 
         const auto orientation = landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
-        QVERIFY(target.run(QStringLiteral("处方"), drawing(orientation)));
+        QVERIFY(target.run(QStringLiteral("处方"), textAtKnownPlace(orientation)));
         QTRY_COMPARE(queue.jobCount(), 1);
         QCOMPARE(messages.texts(), QStringList());
         QCOMPARE(queue.asked, QList{orientation});
@@ -151,7 +137,7 @@ private slots:
         const PdfPage page = givenPdf(queue, 0, folder);
         QCOMPARE(page.size.width() > page.size.height(), landscape);
         const QPointF corner(minimum.left() * kPointsPerMillimetre, minimum.top() * kPointsPerMillimetre);
-        const QPointF expected = corner + QPointF(1000, 2000) / 20.0;
+        const QPointF expected = corner + kKnownTextPoints;
         QCOMPARE(page.words.size(), 1);
         const QRectF box = page.words[0].box;
         QVERIFY2(QLineF(box.topLeft(), expected).length() <= 0.5,
@@ -189,7 +175,7 @@ private slots:
         queue.refuse = refuse;
         queue.silent = silent;
 
-        QVERIFY(target.run(QStringLiteral("处方"), drawing(QPageLayout::Portrait)));
+        QVERIFY(target.run(QStringLiteral("处方"), textAtKnownPlace(QPageLayout::Portrait)));
         if (messages.isEmpty())
             QTRY_COMPARE(queue.jobCount(), 1);
         QTRY_COMPARE(recorder.texts(), messages);
@@ -303,7 +289,7 @@ private slots:
     {
         Printing p;
         auto& [folder, queue, recorder, dialog, offered, target] = p;
-        QVERIFY(target.run(QStringLiteral("处方"), drawing(QPageLayout::Portrait)));
+        QVERIFY(target.run(QStringLiteral("处方"), textAtKnownPlace(QPageLayout::Portrait)));
         QTRY_COMPARE(queue.jobCount(), 1);
 
         target.stopFollowing();
