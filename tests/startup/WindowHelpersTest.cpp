@@ -44,8 +44,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, face);
         const QFont font(name, 12);
-        QCOMPARE(QFontInfo(font).family(), face);
-        QVERIFY(QFontDatabase::writingSystems(face).contains(QFontDatabase::SimplifiedChinese));
+        // The face is listed by its name in the desktop's language, which may not be this one.
+        const QString listed = installedFaceName(face);
+        QVERIFY2(!listed.isEmpty(), qPrintable(face));
+        QCOMPARE(QFontInfo(font).family(), listed);
+        QVERIFY(QFontDatabase::writingSystems(listed).contains(QFontDatabase::SimplifiedChinese));
         QVERIFY(QFontMetricsF(font).inFont(QChar(u'药')));
     }
 
