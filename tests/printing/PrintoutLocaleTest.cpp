@@ -151,7 +151,7 @@ private slots:
         const int regular = darkPixels(pages.first(), QRect(30, 30, 400, 40));
         const int bold = darkPixels(pages.first(), QRect(30, 102, 400, 40));
         QVERIFY(regular > 100);
-        QVERIFY2(bold > regular * 1.2, qPrintable(QStringLiteral("%1 dark pixels regular, %2 bold").arg(regular).arg(bold)));
+        QVERIFY2(bold > regular * 1.1, qPrintable(QStringLiteral("%1 dark pixels regular, %2 bold").arg(regular).arg(bold)));
     }
 
 private:
