@@ -1,6 +1,5 @@
 #include "Application.h"
 #include "Clock.h"
-#include "Fonts.h"
 #include "MessageBoxSink.h"
 #include "UrlOpener.h"
 #include "WindowHelpers.h"
@@ -13,8 +12,7 @@ int main(int argc, char** argv)
     app.setApplicationName(QStringLiteral("Qelvaro"));
     // The program ends when the composition says so (after the backup), not when a window hides.
     app.setQuitOnLastWindowClosed(false);
-    qelvaro::installChineseTranslations();
-    qelvaro::installFontSubstitutions();
+    qelvaro::installChineseForms();
 
     qelvaro::MessageBoxSink messages;
     qelvaro::DesktopUrlOpener urls;

@@ -3,6 +3,7 @@
 #include "TextRules.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QStringList>
 
 #include <initializer_list>
@@ -40,15 +41,28 @@ void installFontSubstitutions()
         {"黑体", &hei},        {"SimHei", &hei},  {"楷体_GB2312", &kai}, {"楷体", &kai},
         {"隶书", &clerical}};
 
-    const QStringList installed = QFontDatabase::families();
     for (const auto& [name, faces] : names) {
         QStringList available;
-        for (const QString& face : *faces + anyChinese)
-            if (installed.contains(face) && !available.contains(face))
-                available << face;
+        for (const QString& face : *faces + anyChinese) {
+            const QString listed = installedFaceName(face);
+            if (!listed.isEmpty() && !available.contains(listed))
+                available << listed;
+        }
         if (!available.isEmpty())
             QFont::insertSubstitutions(QString::fromUtf8(name), available);
     }
+}
+
+QString installedFaceName(const QString& name)
+{
+    // The font database knows a face by every family name the face carries, in each language,
+    // but lists it by the one in the desktop's language ("文鼎ＰＬ简中楷" under zh_CN, "AR PL
+    // KaitiM GB" elsewhere); substitutions are made with that listed name.
+    if (!QFontDatabase::hasFamily(name))
+        return {};
+    QFont font(name);
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return QFontInfo(font).family();
 }
 
 }  // namespace qelvaro

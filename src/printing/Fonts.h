@@ -15,4 +15,8 @@ QFont printFont(const PageFont& font);
 // never shows as empty boxes.
 void installFontSubstitutions();
 
+// The name under which the installed face that carries `name` as one of its family names (in any
+// language) is listed on this desktop; empty when no installed face carries it.
+QString installedFaceName(const QString& name);
+
 }  // namespace qelvaro

@@ -1,15 +1,18 @@
 #include "WindowHelpers.h"
 
+#include "Fonts.h"
 #include "Twips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFont>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -274,6 +277,18 @@ QLabel* productNameLabel(QWidget* parent)
     font.setBold(true);
     label->setFont(font);
     return label;
+}
+
+void installChineseForms()
+{
+    installChineseTranslations();
+    // Only what the toolkit formats for the windows follows this; the program writes its own
+    // dates and numbers with fixed formats.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    installFontSubstitutions();
+    // The desktop's default face for Chinese may be a brush face, and its Latin letters and digits
+    // may come from another face: the Ming face serves every character of a line.
+    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
 }
 
 void installChineseTranslations()

@@ -94,4 +94,9 @@ QLabel* productNameLabel(QWidget* parent);
 // Loads the toolkit's Chinese texts so standard dialogs read 确定/取消.
 void installChineseTranslations();
 
+// What the windows take from the program rather than from the desktop's language and faces: the
+// toolkit's Chinese texts, Chinese (China) forms as the default locale, the program's faces, and
+// 宋体 9 pt for every control that names no face. Called once at start, before any window exists.
+void installChineseForms();
+
 }  // namespace qelvaro

@@ -1,3 +1,4 @@
+#include "Fonts.h"
 #include "OutpatientLog.h"
 #include "OutpatientLogBook.h"
 #include "OutpatientLogExport.h"
@@ -97,6 +98,9 @@ QMap<QString, QString> readSheet(const QString& path)
 class OutpatientLogTest : public QObject {
     Q_OBJECT
 private slots:
+    // The faces the program prints with, as it installs them at start.
+    void initTestCase() { installFontSubstitutions(); }
+
     void queryTakesTheRangeWithBothEnds_data()
     {
         QTest::addColumn<QString>("from");
@@ -301,9 +305,9 @@ private slots:
             return nullptr;
         };
         const double pt = 72 / 25.4;
-        // The reader splits the footer at its digits: 第 / 2页共 / 2页.
-        const PdfWord* footer = find(u"第"_qs);
-        QVERIFY(footer && find(u"2页共"_qs));
+        // Digits and Chinese come from one face, so the reader finds the footer as one word.
+        const PdfWord* footer = find(u"第2页共2页"_qs);
+        QVERIFY(footer);
         QVERIFY(std::abs(footer->box.left() - 225 * pt) < 2);
         const PdfWord* row = find(u"病人21"_qs);
         QVERIFY(row);

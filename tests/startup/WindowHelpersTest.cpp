@@ -1,5 +1,7 @@
 #include "AboutBox.h"
 #include "Fonts.h"
+#include "Prescription.h"
+#include "TextRules.h"
 #include "Twips.h"
 #include "WidgetTestSupport.h"
 #include "WindowHelpers.h"
@@ -11,13 +13,17 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
 
 using namespace qelvaro;
@@ -27,7 +33,69 @@ using namespace Qt::StringLiterals;
 class WindowHelpersTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { installFontSubstitutions(); }
+    void initTestCase() { installChineseForms(); }
+
+    // A face is found by each of its family names, whichever language the desktop lists it in; a
+    // Windows name is no installed face's own.
+    void facesAreFoundByAnyOfTheirNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("face");  // empty: no installed face has that name
+        QTest::newRow("Kai, simplified Chinese name") << "文鼎ＰＬ简中楷" << "AR PL KaitiM GB";
+        QTest::newRow("Hei, simplified Chinese name") << "文泉驿微米黑" << "WenQuanYi Micro Hei";
+        QTest::newRow("Hei, traditional Chinese name") << "文泉驛微米黑" << "WenQuanYi Micro Hei";
+        QTest::newRow("Ming, its only name") << "AR PL UMing CN" << "AR PL UMing CN";
+        QTest::newRow("a Windows name") << "宋体" << "";
+        QTest::newRow("no such face") << "No Such Face" << "";
+    }
+    void facesAreFoundByAnyOfTheirNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, face);
+        const QString listed = installedFaceName(name);
+        QCOMPARE(listed, installedFaceName(face));
+        QCOMPARE(listed.isEmpty(), face.isEmpty());
+        if (!face.isEmpty())
+            QVERIFY(QFontDatabase::families().contains(listed));
+    }
+
+    // Every control that names no face shows the Ming face at 9 pt, and takes each character of a
+    // line from it, Latin letters and digits too.
+    void controlsTakeTheMingFace()
+    {
+        const QString ming = installedFaceName(u"AR PL UMing CN"_qs);
+        QLineEdit box;
+        QLabel label(u"导出到Excel"_qs);
+        QPushButton button(u"确定"_qs);
+        QMenu menu;
+        QMessageBox message;
+        for (QWidget* widget : std::initializer_list<QWidget*>{&box, &label, &button, &menu, &message}) {
+            QCOMPARE(QFontInfo(widget->font()).family(), ming);
+            QCOMPARE(widget->font().pointSizeF(), 9.0);
+        }
+        for (const QString& line : {u"导出到Excel"_qs, u"45岁"_qs, u"东街12号 0.25g*24"_qs}) {
+            QTextLayout layout(line, label.font());
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            const QList<QGlyphRun> runs = layout.glyphRuns();
+            QCOMPARE(runs.size(), 1);
+            QCOMPARE(installedFaceName(runs[0].rawFont().familyName()), ming);
+        }
+    }
+
+    // The program's own dates and numbers keep their fixed forms under the Chinese default locale.
+    void programFormsStayFixed()
+    {
+        QCOMPARE(QLocale().name(), u"zh_CN"_qs);
+        const QDateTime time(QDate(2024, 3, 5), QTime(9, 7, 8));
+        QCOMPARE(recordKey(time), u"2024-03-05 09:07:08"_qs);
+        QCOMPARE(caseNumber(time), u"20240305090708"_qs);
+        QCOMPARE(isoDate(time.date()), u"2024-03-05"_qs);
+        QCOMPARE(parseVisitDate(u"2024/3/5"_qs), std::optional<QDate>(time.date()));
+        QCOMPARE(shortestDecimal(12345.5), u"12345.5"_qs);
+        QCOMPARE(numericValue(u"12345.5g"_qs), 12345.5);
+    }
 
     // Each Windows face name finds an installed face of its kind, and the four differ.
     void faceNamesResolveToFacesOfTheirKind_data()
@@ -44,8 +112,11 @@ private slots:
         QFETCH(QString, name);
         QFETCH(QString, face);
         const QFont font(name, 12);
-        QCOMPARE(QFontInfo(font).family(), face);
-        QVERIFY(QFontDatabase::writingSystems(face).contains(QFontDatabase::SimplifiedChinese));
+        // The face is listed by its name in the desktop's language, which may not be this one.
+        const QString listed = installedFaceName(face);
+        QVERIFY2(!listed.isEmpty(), qPrintable(face));
+        QCOMPARE(QFontInfo(font).family(), listed);
+        QVERIFY(QFontDatabase::writingSystems(listed).contains(QFontDatabase::SimplifiedChinese));
         QVERIFY(QFontMetricsF(font).inFont(QChar(u'药')));
     }
 
