@@ -142,6 +142,13 @@ void fitInto(QWidget* window, const QRect& area, const QMargins& frame)
         window->resize(size);
 }
 
+// The frame's top left nearest to `wanted` that keeps the frame inside the area.
+QPoint insideArea(QPoint wanted, QSize outer, const QRect& area)
+{
+    return {std::clamp(wanted.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width())),
+            std::clamp(wanted.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()))};
+}
+
 }  // namespace
 
 void placeOnScreen(QWidget* window, QPoint frameTopLeft, const QWidget* screenOf)
@@ -152,10 +159,12 @@ void placeOnScreen(QWidget* window, QPoint frameTopLeft, const QWidget* screenOf
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameMargins(window);
     fitInto(window, area, frame);
-    const QSize outer = window->size().grownBy(frame);
-    const int x = std::clamp(frameTopLeft.x(), area.left(), std::max(area.left(), area.right() + 1 - outer.width()));
-    const int y = std::clamp(frameTopLeft.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
-    window->move(x, y);
+    QPoint at = insideArea(frameTopLeft, window->size().grownBy(frame), area);
+    // A created window whose frame the toolkit does not know yet is placed by its inside: its title
+    // bar must not go above the area's edge.
+    if (window->testAttribute(Qt::WA_WState_Created) && marginsOf(window).isNull())
+        at = QPoint(std::max(at.x(), area.left() + frame.left()), std::max(at.y(), area.top() + frame.top()));
+    window->move(at);
 }
 
 void centreOnScreen(QWidget* window, const Centring& how)
