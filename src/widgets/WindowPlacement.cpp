@@ -57,7 +57,8 @@ QMargins marginsOf(const QWidget* window)
 }
 
 // The window's frame, or, before the window system has told it (a window not shown yet), the
-// frame another window of the program has: the same kind of title bar and border.
+// frame another window of the program has: the same kind of title bar and border. Before any is
+// known, a title bar of the style's height is assumed.
 QMargins frameMargins(const QWidget* window)
 {
     const QMargins own = marginsOf(window);
@@ -71,7 +72,7 @@ QMargins frameMargins(const QWidget* window)
         if (!margins.isNull())
             return margins;
     }
-    return own;
+    return {0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), 0, 0};
 }
 
 // The largest size not above `natural` that fits `room`, with room for the scroll bars that a
