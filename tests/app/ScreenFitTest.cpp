@@ -130,6 +130,7 @@ private slots:
                                 .arg(shown->frameGeometry().height())));
 
         auto* scroller = shown->findChild<QScrollArea*>(u"windowContentScroller"_qs);
+        // The 1024×768 run: every window fits, and none is given a scroller.
         const bool scaled = area.width() < 1024;
         QCOMPARE(scroller != nullptr, scaled && scrollsAtScale2);
         if (!scroller)
