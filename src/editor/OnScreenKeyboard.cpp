@@ -2,6 +2,7 @@
 
 #include "MainWindow.h"
 #include "Twips.h"
+#include "WindowPlacement.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -61,6 +62,10 @@ OnScreenKeyboard::OnScreenKeyboard(MainWindow& window)
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { focusChanged(now); });
 }
 
+// The focus still moves while the main window is torn down, after this object's members are gone
+// and before QObject would drop the connection.
+OnScreenKeyboard::~OnScreenKeyboard() { disconnect(qApp, &QApplication::focusChanged, this, nullptr); }
+
 void OnScreenKeyboard::focusChanged(QWidget* now)
 {
     for (const QPointer<QLineEdit>& box : m_searchBoxes) {
@@ -74,7 +79,7 @@ void OnScreenKeyboard::focusChanged(QWidget* now)
 void OnScreenKeyboard::open()
 {
     if (!isVisible())
-        move(m_window.pos() + twipsPoint(kOffsetLeft, kOffsetTop));
+        placeOnScreen(this, m_window.pos() + twipsPoint(kOffsetLeft, kOffsetTop), &m_window);
     show();
     raise();
 }

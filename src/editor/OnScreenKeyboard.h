@@ -16,6 +16,7 @@ class OnScreenKeyboard : public QWidget {
     Q_OBJECT
 public:
     explicit OnScreenKeyboard(MainWindow& window);
+    ~OnScreenKeyboard() override;
 
     // The box the keys type into; null before any search box had the focus.
     QLineEdit* target() const { return m_target; }

@@ -1,7 +1,6 @@
 #include "WindowHelpers.h"
 
 #include "Fonts.h"
-#include "Twips.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -18,7 +17,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -233,41 +231,6 @@ QString makeDirs(const QString& path, bool* ok)
         *ok = made;
     return normal;
 }
-
-void centreOnScreen(QWidget* window, const Centring& how)
-{
-    const QWidget* on = how.screenOf ? how.screenOf : window;
-    const QScreen* screen = on->screen() ? on->screen() : QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = how.wholeScreen ? screen->geometry() : screen->availableGeometry();
-    const QSize size = how.withoutFrame ? window->size() : window->frameGeometry().size();
-    int y = area.y() + (area.height() - twipsToPixels(how.reserveTwips) - size.height()) / 2;
-    if (how.raiseTwips > 0)
-        y = std::max(0, y - twipsToPixels(how.raiseTwips));
-    window->move(area.x() + (area.width() - size.width()) / 2, y);
-}
-
-namespace {
-
-class CentreOnFirstShow : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show) {
-            centreOnScreen(static_cast<QWidget*>(watched));
-            deleteLater();
-        }
-        return false;
-    }
-};
-
-}  // namespace
-
-void centreWhenFirstShown(QWidget* window) { window->installEventFilter(new CentreOnFirstShow(window)); }
 
 QLabel* productNameLabel(QWidget* parent)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowPlacement.h"
+
 #include <QPlainTextEdit>
 #include <QValidator>
 #include <QString>
@@ -69,24 +71,6 @@ int textBoxLineCount(const QPlainTextEdit* box);
 // character of a name).
 // Returns the path in normal form, ending with "/"; *ok tells whether the folder now exists.
 QString makeDirs(const QString& path, bool* ok = nullptr);
-
-// The height the main window and the infusion card keep free below them for the task bar, in
-// twips: each stands half of it above the centre of the whole screen.
-inline constexpr int kTaskBarReserveTwips = 400;
-
-// How centreOnScreen measures. The defaults centre the window's frame in the screen's free area.
-struct Centring {
-    const QWidget* screenOf = nullptr;  // the screen this widget is on; the window's own when null
-    bool wholeScreen = false;           // the whole screen, panels included, not its free area
-    bool withoutFrame = false;          // the window's size without its frame
-    int reserveTwips = 0;               // height kept free at the foot of the area
-    int raiseTwips = 0;                 // this much above the centre, but not above the screen's top
-};
-
-// Centres a window on a screen (the primary one when the widget is on none).
-void centreOnScreen(QWidget* window, const Centring& how = {});
-// Centres the window the first time it is shown; later shows leave it where the user put it.
-void centreWhenFirstShown(QWidget* window);
 
 // The product name as the login window and the about box show it.
 QLabel* productNameLabel(QWidget* parent);

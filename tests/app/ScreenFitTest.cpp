@@ -1,0 +1,161 @@
+#include "Application.h"
+#include "ClickLabel.h"
+#include "DrugCatalogueWindow.h"
+#include "HistoryCardWindow.h"
+#include "InfusionCardWindow.h"
+#include "LoginWindow.h"
+#include "MainWindow.h"
+#include "NameCatalogueWindow.h"
+#include "OnScreenKeyboard.h"
+#include "OutpatientLogWindow.h"
+#include "RunningProgram.h"
+#include "SetCatalogueWindow.h"
+#include "SettingsWindow.h"
+#include "StatisticsWindow.h"
+#include "TemplateCatalogueWindow.h"
+
+#include <QAbstractButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+using namespace qelvaro;
+using namespace qelvaro::test;
+
+namespace {
+
+// Opens a window of the program the way the doctor does.
+QWidget* openWindow(RunningProgram& p, const QString& name)
+{
+    if (name == u"login") {
+        p.app->start();
+        return p.app->loginWindow();
+    }
+    p.logIn();
+    MainWindow& main = p.main();
+    if (name == u"main")
+        return &main;
+    if (name == u"about") {
+        emit main.aboutRequested();
+        return p.app->aboutBox();
+    }
+    if (name == u"settings") {
+        emit main.settingsRequested();
+        return p.app->settingsWindow();
+    }
+    if (name == u"keyboard") {
+        emit main.softKeyboardLink()->clicked();
+        return main.findChild<OnScreenKeyboard*>();
+    }
+    if (name == u"infusion card" || name == u"history card") {
+        QTest::mouseClick(main.cardButton(name == u"history card" ? CardButton::History : CardButton::InfusionCard),
+                          Qt::LeftButton);
+        return name == u"history card" ? static_cast<QWidget*>(p.app->historyCardWindow())
+                                       : p.app->infusionCardWindow();
+    }
+    const struct {
+        const char16_t* name;
+        const char* action;
+        QWidget* (*window)(const Application&);
+    } byMenu[] = {
+        {u"drugs", "actionDrugs", [](const Application& a) -> QWidget* { return a.drugWindow(); }},
+        {u"diagnoses", "actionDiagnoses", [](const Application& a) -> QWidget* { return a.diagnosisWindow(); }},
+        {u"addresses", "actionAddresses", [](const Application& a) -> QWidget* { return a.addressWindow(); }},
+        {u"sets", "actionSets", [](const Application& a) -> QWidget* { return a.setWindow(); }},
+        {u"templates", "actionHistoryTemplates", [](const Application& a) -> QWidget* { return a.templateWindow(); }},
+        {u"log", "actionOutpatientLog", [](const Application& a) -> QWidget* { return a.outpatientLogWindow(); }},
+        {u"statistics", "actionStatistics", [](const Application& a) -> QWidget* { return a.statisticsWindow(); }},
+    };
+    for (const auto& entry : byMenu) {
+        if (name == entry.name) {
+            p.action(entry.action)->trigger();
+            return entry.window(*p.app);
+        }
+    }
+    return nullptr;
+}
+
+// What the doctor works with: everything that takes a click or the focus.
+bool isControl(const QWidget* widget)
+{
+    return qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const ClickLabel*>(widget)
+           || (widget->focusPolicy() & Qt::ClickFocus);
+}
+
+}  // namespace
+
+class ScreenFitTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Every window opens with its whole frame, title bar included, on the screen's free area. On
+    // a screen of 1024×768 or more every window keeps its size and its content as laid out; on a
+    // scaled screen a window larger than the free area takes the area's size and its content
+    // scrolls to every control.
+    void everyWindowOpensOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<bool>("scrollsAtScale2");
+        QTest::newRow("login") << u"login"_qs << false;
+        QTest::newRow("main") << u"main"_qs << true;
+        QTest::newRow("about") << u"about"_qs << false;
+        QTest::newRow("settings") << u"settings"_qs << true;
+        QTest::newRow("keyboard") << u"keyboard"_qs << false;
+        QTest::newRow("infusion card") << u"infusion card"_qs << true;
+        QTest::newRow("history card") << u"history card"_qs << true;
+        QTest::newRow("drugs") << u"drugs"_qs << false;
+        QTest::newRow("diagnoses") << u"diagnoses"_qs << false;
+        QTest::newRow("addresses") << u"addresses"_qs << false;
+        QTest::newRow("sets") << u"sets"_qs << false;
+        QTest::newRow("templates") << u"templates"_qs << false;
+        QTest::newRow("log") << u"log"_qs << true;
+        QTest::newRow("statistics") << u"statistics"_qs << false;
+    }
+
+    void everyWindowOpensOnTheScreen()
+    {
+        QFETCH(QString, window);
+        QFETCH(bool, scrollsAtScale2);
+        RunningProgram p;
+        QWidget* shown = openWindow(p, window);
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+
+        const QRect area = shown->screen()->availableGeometry();
+        QVERIFY2(area.contains(shown->frameGeometry()),
+                 qPrintable(QStringLiteral("frame %1,%2 %3×%4")
+                                .arg(shown->frameGeometry().x())
+                                .arg(shown->frameGeometry().y())
+                                .arg(shown->frameGeometry().width())
+                                .arg(shown->frameGeometry().height())));
+
+        auto* scroller = shown->findChild<QScrollArea*>(u"windowContentScroller"_qs);
+        // The 1024×768 run: every window fits, and none is given a scroller.
+        const bool scaled = area.width() < 1024;
+        QCOMPARE(scroller != nullptr, scaled && scrollsAtScale2);
+        if (!scroller)
+            return;
+
+        QWidget* content = scroller->widget();
+        QVERIFY(scroller->horizontalScrollBar()->maximum() + scroller->viewport()->width() >= content->width());
+        QVERIFY(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height() >= content->height());
+        int reached = 0;
+        for (QWidget* control : content->findChildren<QWidget*>()) {
+            if (!isControl(control) || !control->isVisibleTo(shown))
+                continue;
+            // The part of the control its window shows at all, scrolled to as the doctor would.
+            const QRect shownPart = QRect(control->mapTo(content, QPoint()), control->size()) & content->rect();
+            scroller->ensureVisible(shownPart.center().x(), shownPart.center().y(), shownPart.width() / 2 + 1,
+                                    shownPart.height() / 2 + 1);
+            const QRect inView = shownPart.translated(content->pos());
+            const QRect view = scroller->viewport()->rect();
+            const bool whole = inView.width() <= view.width() && inView.height() <= view.height();
+            QVERIFY2(whole ? view.contains(inView) : view.intersects(inView), qPrintable(control->objectName()));
+            ++reached;
+        }
+        QVERIFY(reached > 0);
+    }
+};
+
+QTEST_MAIN(ScreenFitTest)
+#include "ScreenFitTest.moc"
