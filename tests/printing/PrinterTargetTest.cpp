@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -520,26 +521,54 @@ private slots:
     }
 
     // Two prints on their way to a service that does not answer: the program ends within the
-    // README's bound (the end time, five seconds, and a little), not one wait after the other.
+    // README's bound (the end time, five seconds, and a little), not one wait after the other, and
+    // leaves word of each print it gave up. So it does when the print thread is inside a call that
+    // the end cannot break: without it, and without a crash should the call never end (its queue
+    // then lives on for the rest of this run, as the thread may still use it). A call that ends
+    // after all tells nothing to the target that is gone.
+    void theProgramEndsWithinItsBound_data()
+    {
+        QTest::addColumn<int>("stuck");  // 0: the interrupt breaks the call; 1: it answers later; 2: never
+        QTest::newRow("silent service") << 0;
+        QTest::newRow("call ends after the end") << 1;
+        QTest::newRow("call never ends") << 2;
+    }
+
     void theProgramEndsWithinItsBound()
     {
+        QFETCH(int, stuck);
         QElapsedTimer clock;
-        FakeQueue::State queue;
-        queue.silent = true;
+        FakeQueue::State& queue = *new FakeQueue::State;
+        const std::unique_ptr<FakeQueue::State> ownedQueue(stuck ? nullptr : &queue);
+        queue.silent = !stuck;
         queue.silentMilliseconds = 60000;
+        queue.holdCreateJob = queue.holdThroughInterrupt = bool(stuck);
         MessageRecorder recorder;
         ScriptedFileDialog dialog;
+        const StandardErrorCapture standardError;
         {
             PrinterTarget target(recorder, dialog, std::make_unique<FakeQueue>(queue));
-            for (const QString& patient : {QStringLiteral("张三"), QStringLiteral("李四")})
-                QVERIFY(target.run(QStringLiteral("处方"), patientOnly(patient)));
-            QTRY_COMPARE(queue.callCount(), 1);
+            for (const QString& job : {QStringLiteral("处方"), QStringLiteral("注射卡")})
+                QVERIFY(target.run(job, patientOnly(QStringLiteral("张三"))));
+            QTRY_COMPARE(stuck ? queue.heldCount() : queue.callCount(), 1);
             target.stopFollowing();
             clock.start();
         }
-        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(queue.callCount(), 1);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed < (stuck ? 6500 : 6000), qPrintable(QString::number(elapsed)));
         QCOMPARE(queue.createdCount(), 0);
+        if (!stuck)
+            QCOMPARE(queue.callCount(), 1);
+        const QRegularExpression givenUp(
+            QStringLiteral("^qelvaro: 程序结束时打印“(处方|注射卡)”（\\d\\d:\\d\\d:\\d\\d 交付）还没有送到打印服务，已放弃，不会打印。$"));
+        QStringList lines = standardError.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("已放弃"));
+        lines.replaceInStrings(givenUp, QStringLiteral("\\1"));
+        QCOMPARE(lines, QStringList({QStringLiteral("处方"), QStringLiteral("注射卡")}));
+        if (stuck == 1) {
+            queue.set([](FakeQueue::State& s) { s.holdCreateJob = false; });
+            QTRY_COMPARE(queue.cancels(), QList<int>{1});
+        }
+        QTest::qWait(50);
         QCOMPARE(recorder.texts(), QStringList());
     }
 
