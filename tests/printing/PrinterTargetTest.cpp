@@ -20,6 +20,9 @@
 #include <QTimer>
 #include <QTest>
 
+#include <chrono>
+#include <thread>
+
 using namespace qelvaro;
 using namespace qelvaro::test;
 
@@ -525,12 +528,12 @@ private slots:
     // leaves word of each print it gave up. So it does when the print thread is inside a call that
     // the end cannot break: without it, and without a crash should the call never end (its queue
     // then lives on for the rest of this run, as the thread may still use it). A call that ends
-    // after all tells nothing to the target that is gone.
+    // long after the end tells nothing to the target that is gone.
     void theProgramEndsWithinItsBound_data()
     {
-        QTest::addColumn<int>("stuck");  // 0: the interrupt breaks the call; 1: it answers later; 2: never
+        QTest::addColumn<int>("stuck");  // 0: the interrupt breaks the call; 1: it ends 8 s later; 2: never
         QTest::newRow("silent service") << 0;
-        QTest::newRow("call ends after the end") << 1;
+        QTest::newRow("call ends long after the end") << 1;
         QTest::newRow("call never ends") << 2;
     }
 
@@ -546,6 +549,7 @@ private slots:
         MessageRecorder recorder;
         ScriptedFileDialog dialog;
         const StandardErrorCapture standardError;
+        std::jthread endsLate;
         {
             PrinterTarget target(recorder, dialog, std::make_unique<FakeQueue>(queue));
             for (const QString& job : {QStringLiteral("处方"), QStringLiteral("注射卡")})
@@ -553,6 +557,12 @@ private slots:
             QTRY_COMPARE(stuck ? queue.heldCount() : queue.callCount(), 1);
             target.stopFollowing();
             clock.start();
+            if (stuck == 1) {
+                endsLate = std::jthread([&queue] {
+                    std::this_thread::sleep_for(std::chrono::seconds(8));
+                    queue.set([](FakeQueue::State& s) { s.holdCreateJob = false; });
+                });
+            }
         }
         const qint64 elapsed = clock.elapsed();
         QVERIFY2(elapsed < (stuck ? 6500 : 6000), qPrintable(QString::number(elapsed)));
@@ -565,7 +575,7 @@ private slots:
         lines.replaceInStrings(givenUp, QStringLiteral("\\1"));
         QCOMPARE(lines, QStringList({QStringLiteral("处方"), QStringLiteral("注射卡")}));
         if (stuck == 1) {
-            queue.set([](FakeQueue::State& s) { s.holdCreateJob = false; });
+            endsLate.join();
             QTRY_COMPARE(queue.cancels(), QList<int>{1});
         }
         QTest::qWait(50);
