@@ -131,15 +131,20 @@ public:
         const QMutexLocker lock(&m_mutex);
         m_onTheirWay.erase(ticket);
     }
-    // Hands a print's end on to the window. One that fails while the program ends never reached
-    // the queue: it stays among the prints given up.
+    // The window tells no more: a print on its way that does not come out from now on is given up.
+    void stopTelling()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_telling = false;
+    }
+    // Hands a print's end on to the window, or, once the window tells no more, keeps one that did
+    // not come out among the prints given up.
     void report(int ticket, Report what)
     {
         const QMutexLocker lock(&m_mutex);
-        if (m_givenUp)
+        if (m_givenUp || ((!m_telling || ending.load()) && what != Report::Completed))
             return;
-        if (!(ending.load() && what == Report::Failed))
-            m_onTheirWay.erase(ticket);
+        m_onTheirWay.erase(ticket);
         m_report(ticket, what);
     }
     // The window stops listening, for good: the prints still on their way are given up.
@@ -163,6 +168,7 @@ public:
 private:
     QMutex m_mutex;
     std::map<int, QString> m_onTheirWay;  // by ticket
+    bool m_telling = true;
     bool m_givenUp = false;
     Reporter m_report;
 };
@@ -334,6 +340,7 @@ public:
     }
     void stop()
     {
+        m_run->stopTelling();
         QMetaObject::invokeMethod(m_run->worker, [worker = m_run->worker] { worker->stop(); }, Qt::QueuedConnection);
     }
 
