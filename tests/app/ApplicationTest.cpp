@@ -74,7 +74,7 @@ class ApplicationTest : public QObject {
     static void backedUpBeforeOrNot()
     {
         QTest::addColumn<bool>("backedUpBefore");
-        QTest::newRow("a backup of the day before") << true;
+        QTest::newRow("backed up on earlier days") << true;
         QTest::newRow("no backup yet") << false;
     }
 
