@@ -7,7 +7,9 @@
 #include "TextRules.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -147,11 +149,21 @@ public:
         m_onTheirWay.erase(ticket);
         m_report(ticket, what);
     }
-    // The window stops listening, for good: the prints still on their way are given up.
-    QStringList giveUp()
+    // The file of the job being handed over, empty between jobs.
+    void setJobFile(const QString& path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_jobFile = path;
+    }
+    // The window stops listening, for good: the prints still on their way are given up. The file
+    // of the one under way goes too (it holds a prescription), since a worker that does not answer
+    // never gets to remove it; whatever it may still do then sends no document.
+    QStringList giveUp(bool removeJobFile)
     {
         const QMutexLocker lock(&m_mutex);
         m_givenUp = true;
+        if (removeJobFile && !m_jobFile.isEmpty())
+            QFile::remove(m_jobFile);
         QStringList given;
         for (const auto& [ticket, description] : m_onTheirWay)
             given << description;
@@ -168,6 +180,7 @@ public:
 private:
     QMutex m_mutex;
     std::map<int, QString> m_onTheirWay;  // by ticket
+    QString m_jobFile;
     bool m_telling = true;
     bool m_givenUp = false;
     Reporter m_report;
@@ -215,6 +228,8 @@ public:
         if (!job.open())
             return end(Report::Failed);
         job.close();
+        m_run.setJobFile(job.fileName());
+        const auto forgetJobFile = qScopeGuard([this] { m_run.setJobFile(QString()); });
         const QPageLayout layout = printableLayout(paper.size, printout.orientation, paper.minimumMarginsMillimetres);
         if (!writePrintoutPdf(printout, job.fileName(), layout) || !wanted())
             return end(Report::Failed);
@@ -309,7 +324,7 @@ public:
             run->queue.interrupt();
             answered = run->reachedTheEnd.tryAcquire(1, kLastMomentMilliseconds);
         }
-        for (const QString& print : run->giveUp())
+        for (const QString& print : run->giveUp(!answered))
             writeErrorLine(QStringLiteral("程序结束时%1还没有送到打印服务，已放弃，不会打印。").arg(print));
         if (!answered) {
             // Should the call ever end, the worker stops with it, telling nothing.

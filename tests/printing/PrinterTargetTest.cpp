@@ -16,11 +16,13 @@
 #include <QFileInfo>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace qelvaro;
@@ -553,6 +555,12 @@ private slots:
         MessageRecorder recorder;
         ScriptedFileDialog dialog;
         const StandardErrorCapture standardError;
+        // The job files go here, to be seen gone: a given-up print leaves no prescription behind.
+        const QTemporaryDir jobFolder;
+        const std::optional<QByteArray> temp =
+            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        qputenv("TMPDIR", jobFolder.path().toUtf8());
+        const auto restoreTemp = qScopeGuard([&temp] { temp ? qputenv("TMPDIR", *temp) : qunsetenv("TMPDIR"); });
         std::jthread endsLate;
         {
             PrinterTarget target(recorder, dialog, std::make_unique<FakeQueue>(queue));
@@ -578,6 +586,7 @@ private slots:
         QStringList lines = standardError.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("已放弃"));
         lines.replaceInStrings(givenUp, QStringLiteral("\\1"));
         QCOMPARE(lines, QStringList({QStringLiteral("处方"), QStringLiteral("注射卡")}));
+        QCOMPARE(QDir(jobFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         if (callEndsAfter > 0) {
             endsLate.join();
             QTRY_COMPARE(queue.cancels(), QList<int>{1});
