@@ -1,27 +1,13 @@
 #include "UnattendedMessages.h"
 
-#include <cstdio>
+#include "StandardError.h"
 
 namespace qelvaro {
-
-namespace {
-
-// "qelvaro: " and the message on one line: its line breaks become blanks.
-void writeLine(const QString& text)
-{
-    QString line = text;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
-    const QByteArray bytes = QStringLiteral("qelvaro: %1\n").arg(line).toUtf8();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
-    std::fflush(stderr);
-}
-
-}  // namespace
 
 bool UnattendedMessages::writtenInstead(const QString& text)
 {
     if (m_unattended)
-        writeLine(text);
+        writeErrorLine(text);
     return m_unattended;
 }
 

@@ -3,18 +3,24 @@
 #include "MessageSink.h"
 #include "Page.h"
 #include "PrintQueue.h"
+#include "StandardError.h"
 #include "TextRules.h"
 
 #include <QDir>
+#include <QFile>
+#include <QMutex>
+#include <QScopeGuard>
 #include <QSemaphore>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QThread>
+#include <QTime>
 
 #include <atomic>
 #include <chrono>
 #include <csignal>
 #include <optional>
+#include <vector>
 
 namespace qelvaro {
 
@@ -100,22 +106,100 @@ private:
     std::optional<Clock::time_point> m_lastSilence;  // touched on the print thread only
 };
 
+class PrintWorker;
+
+// What the window thread and the print thread share: the queue, the worker and its thread, and
+// the prints handed over that have not reached the queue yet. The window hears of a print's end
+// through it until it gives the print thread up at the program's end.
+class PrintRun {
+public:
+    using Report = PrinterTarget::Report;
+    using Reporter = std::function<void(int ticket, Report what)>;
+
+    PrintRun(std::unique_ptr<PrintQueue> queue, Reporter report)
+        : queue(std::move(queue)), m_report(std::move(report))
+    {
+    }
+
+    // A print handed over, described for the line written should the program's end give it up.
+    void onItsWay(int ticket, const QString& description)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_onTheirWay[ticket] = description;
+    }
+    // The print's job is in the queue: what becomes of it is the queue's now.
+    void reachedTheQueue(int ticket)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_onTheirWay.erase(ticket);
+    }
+    // The window tells no more: a print on its way that does not come out from now on is given up.
+    void stopTelling()
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_telling = false;
+    }
+    // Hands a print's end on to the window, or, once the window tells no more, keeps one that did
+    // not come out among the prints given up.
+    void report(int ticket, Report what)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_givenUp || ((!m_telling || ending.load()) && what != Report::Completed))
+            return;
+        m_onTheirWay.erase(ticket);
+        m_report(ticket, what);
+    }
+    // The file of the job being handed over, empty between jobs.
+    void setJobFile(const QString& path)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_jobFile = path;
+    }
+    // The window stops listening, for good: the prints still on their way are given up. The file
+    // of the one under way goes too (it holds a prescription), since a worker that does not answer
+    // never gets to remove it; whatever it may still do then sends no document.
+    QStringList giveUp(bool removeJobFile)
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_givenUp = true;
+        if (removeJobFile && !m_jobFile.isEmpty())
+            QFile::remove(m_jobFile);
+        QStringList given;
+        for (const auto& [ticket, description] : m_onTheirWay)
+            given << description;
+        m_onTheirWay.clear();
+        return given;
+    }
+
+    WatchedQueue queue;
+    std::atomic<bool> ending{false};
+    QSemaphore reachedTheEnd;  // released by the worker once it gets to the end's turn
+    QThread thread;
+    PrintWorker* worker = nullptr;
+
+private:
+    QMutex m_mutex;
+    std::map<int, QString> m_onTheirWay;  // by ticket
+    QString m_jobFile;
+    bool m_telling = true;
+    bool m_givenUp = false;
+    Reporter m_report;
+};
+
 // Lives on the print thread: finds the default printer and its paper, puts the printout on that
 // paper, hands it to the queue and follows the job, each step waiting for the print service as
 // long as it answers, which only this thread feels.
 class PrintWorker : public QObject {
 public:
     using Report = PrinterTarget::Report;
-    using Reporter = std::function<void(int ticket, Report what)>;
 
-    PrintWorker(WatchedQueue& queue, const std::atomic<bool>& ending, JobFollowTiming timing, Reporter report)
-        : m_queue(queue),
-          m_ending(ending),
-          m_report(std::move(report)),
+    PrintWorker(PrintRun& run, JobFollowTiming timing)
+        : m_run(run),
+          m_queue(run.queue),
           m_follower(new JobFollower(
               m_queue,
               [this](int ticket, JobState end) {
-                  m_report(ticket, end == JobState::Completed ? Report::Completed : Report::Failed);
+                  m_run.report(ticket, end == JobState::Completed ? Report::Completed : Report::Failed);
               },
               timing, this))
     {
@@ -123,8 +207,9 @@ public:
 
     void handOver(int ticket, const Printout& printout, Clock::time_point commandedAt)
     {
-        const auto end = [&](Report what) { m_report(ticket, what); };
-        const auto wanted = [this] { return !m_ending.load(); };
+        const auto end = [&](Report what) { m_run.report(ticket, what); };
+        const auto wanted = [this] { return !m_run.ending.load(); };
+        const auto inTheQueue = [&] { m_run.reachedTheQueue(ticket); };
         // Nothing of these reached the service, so they cannot come out: the program is ending,
         // or the print waited behind a call the service left unanswered.
         if (!wanted() || m_queue.silentSince(commandedAt))
@@ -143,6 +228,8 @@ public:
         if (!job.open())
             return end(Report::Failed);
         job.close();
+        m_run.setJobFile(job.fileName());
+        const auto forgetJobFile = qScopeGuard([this] { m_run.setJobFile(QString()); });
         const QPageLayout layout = printableLayout(paper.size, printout.orientation, paper.minimumMarginsMillimetres);
         if (!writePrintoutPdf(printout, job.fileName(), layout) || !wanted())
             return end(Report::Failed);
@@ -153,44 +240,66 @@ public:
             return end(Report::Failed);
         const Delivery delivery =
             wanted() ? m_queue.sendDocument(id, printer, job.fileName(), wanted) : Delivery::CutShort;
-        if (delivery == Delivery::Accepted)
+        if (delivery == Delivery::Accepted) {
+            inTheQueue();
             return m_follower->follow(id, printer, ticket);
+        }
         // Whether the job holds what was written to it only the job can tell: nothing is told
         // until the service says.
-        if (delivery == Delivery::Unanswered)
+        if (delivery == Delivery::Unanswered) {
+            inTheQueue();
             return m_follower->confirm(id, printer, ticket);
+        }
         if (!wanted()) {
             // The program is ending: the job, without its whole document, is cancelled while the
             // queue still gives a cancel its moment.
             m_queue.cancel(id);
             return end(Report::Failed);
         }
+        inTheQueue();
         m_follower->withdraw(id, printer, ticket);  // told once it is sure not to print
     }
 
     void stop() { m_follower->stop(); }
 
 private:
+    PrintRun& m_run;
     WatchedQueue& m_queue;
-    const std::atomic<bool>& m_ending;
-    Reporter m_report;
     JobFollower* m_follower;
 };
+
+namespace {
+
+// What a print thread given up at the end uses stays for the rest of the process: the thread may
+// still wake from its call and go on with it, and a QThread destroyed while it runs ends the
+// process. Held from a pointer that is never destroyed, so that nothing counts it as lost.
+// Window thread only.
+void keepForTheProcess(std::unique_ptr<PrintRun> run)
+{
+    static auto* const kept = new std::vector<std::unique_ptr<PrintRun>>;
+    kept->push_back(std::move(run));
+}
+
+}  // namespace
 
 // The print thread, its worker and the queue they use.
 class PrintThread {
 public:
-    PrintThread(std::unique_ptr<PrintQueue> queue, JobFollowTiming timing, PrintWorker::Reporter report)
-        : m_queue(std::move(queue)),
-          m_endMilliseconds(timing.endMilliseconds),
-          m_worker(new PrintWorker(m_queue, m_ending, timing, std::move(report)))
+    // After the end time and the queue's own time for the call after the interrupt, the worker's
+    // last moment to answer: the program then ends without it.
+    static constexpr int kLastMomentMilliseconds = 200;
+
+    PrintThread(std::unique_ptr<PrintQueue> queue, JobFollowTiming timing, PrintRun::Reporter report)
+        : m_run(std::make_unique<PrintRun>(std::move(queue), std::move(report))),
+          m_endMilliseconds(timing.endMilliseconds)
     {
-        m_worker->moveToThread(&m_thread);
-        m_thread.setObjectName(QStringLiteral("print"));
-        m_thread.start();
+        m_run->worker = new PrintWorker(*m_run, timing);
+        m_run->worker->moveToThread(&m_run->thread);
+        m_run->thread.setObjectName(QStringLiteral("print"));
+        m_run->thread.start();
         // A write to a connection the service (or the program's end) closed must fail as a write,
         // not end the program: libcups writes without asking the system to spare the signal.
-        QMetaObject::invokeMethod(m_worker, [] {
+        QMetaObject::invokeMethod(m_run->worker, [] {
             sigset_t pipe;
             sigemptyset(&pipe);
             sigaddset(&pipe, SIGPIPE);
@@ -200,43 +309,59 @@ public:
     ~PrintThread()
     {
         // Prints already asked for go on to the queue for the end time, all together; then the
-        // queue is interrupted: the call under way ends at once, and what is left is given up.
-        QSemaphore reached;
-        QMetaObject::invokeMethod(m_worker, [&reached] { reached.release(); }, Qt::QueuedConnection);
-        if (!reached.tryAcquire(1, m_endMilliseconds)) {
-            m_ending.store(true);
-            // A call made after this one (a cancel) is broken off in its turn.
-            do
-                m_queue.interrupt();
-            while (!reached.tryAcquire(1, PrintQueue::kEndingMilliseconds));
+        // queue is interrupted: the call under way ends at once, a call after it (a cancel) waits
+        // no longer than the queue's ending time and is broken off in its turn. A worker that has
+        // not answered by then is inside a call nothing breaks: the program ends without it.
+        PrintRun* run = m_run.get();
+        QMetaObject::invokeMethod(run->worker, [run] { run->reachedTheEnd.release(); }, Qt::QueuedConnection);
+        bool answered = run->reachedTheEnd.tryAcquire(1, m_endMilliseconds);
+        if (!answered) {
+            run->ending.store(true);
+            run->queue.interrupt();
+            answered = run->reachedTheEnd.tryAcquire(1, PrintQueue::kEndingMilliseconds);
         }
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { delete worker; }, Qt::BlockingQueuedConnection);
-        m_thread.quit();
-        m_thread.wait();
+        if (!answered) {
+            run->queue.interrupt();
+            answered = run->reachedTheEnd.tryAcquire(1, kLastMomentMilliseconds);
+        }
+        for (const QString& print : run->giveUp(!answered))
+            writeErrorLine(QStringLiteral("程序结束时%1还没有送到打印服务，已放弃，不会打印。").arg(print));
+        if (!answered) {
+            // Should the call ever end, the worker stops with it, telling nothing.
+            QMetaObject::invokeMethod(run->worker, [run] {
+                delete run->worker;
+                run->thread.quit();
+            }, Qt::QueuedConnection);
+            keepForTheProcess(std::move(m_run));
+            return;
+        }
+        QMetaObject::invokeMethod(run->worker, [worker = run->worker] { delete worker; }, Qt::BlockingQueuedConnection);
+        run->thread.quit();
+        run->thread.wait();
     }
     PrintThread(const PrintThread&) = delete;
     PrintThread& operator=(const PrintThread&) = delete;
 
     void handOver(int ticket, const Printout& printout)
     {
+        m_run->onItsWay(ticket, QStringLiteral("打印“%1”（%2 交付）")
+                                    .arg(printout.jobName, QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
         QMetaObject::invokeMethod(
-            m_worker,
-            [worker = m_worker, ticket, printout, commandedAt = Clock::now()] {
+            m_run->worker,
+            [worker = m_run->worker, ticket, printout, commandedAt = Clock::now()] {
                 worker->handOver(ticket, printout, commandedAt);
             },
             Qt::QueuedConnection);
     }
     void stop()
     {
-        QMetaObject::invokeMethod(m_worker, [worker = m_worker] { worker->stop(); }, Qt::QueuedConnection);
+        m_run->stopTelling();
+        QMetaObject::invokeMethod(m_run->worker, [worker = m_run->worker] { worker->stop(); }, Qt::QueuedConnection);
     }
 
 private:
-    WatchedQueue m_queue;
-    std::atomic<bool> m_ending{false};
+    std::unique_ptr<PrintRun> m_run;
     int m_endMilliseconds;
-    QThread m_thread;
-    PrintWorker* m_worker;
 };
 
 PdfTarget::PdfTarget(QString path, QMarginsF marginsMillimetres)

@@ -66,7 +66,9 @@ public:
     PrinterTarget(MessageSink& messages, FileDialog& fileDialog, std::unique_ptr<PrintQueue> queue,
                   JobFollowTiming timing = JobFollowTiming());
     // Waits for prints still on their way to the queue, all together no longer than the timing's
-    // end time; then what the service is doing for them is broken off.
+    // end time; then what the service is doing for them is broken off, and the print thread gets a
+    // little over the queue's ending time to answer before the program ends without it. Each print
+    // given up so is written to standard error.
     ~PrinterTarget() override;
     // True when the printout went to be printed (or, offered instead, into a PDF file); how the
     // print then goes is told when it is known.
@@ -84,6 +86,7 @@ protected:
     virtual Outcome printOnDefaultPrinter(const Printout& printout);
 
 private:
+    friend class PrintRun;
     friend class PrintWorker;
     friend class PrintThread;
     enum class Report { NoPrinter, Failed, Completed };

@@ -95,7 +95,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != m_box || m_box->isReadOnly())
+        // Compared with the pointer kept at the start, and the box asked only about the events
+        // handled here: a box being destroyed still sends some (FocusOut), when it is no longer
+        // a QLineEdit.
+        if (watched != m_box || !handles(event->type()) || m_box->isReadOnly())
             return false;
         switch (event->type()) {
         case QEvent::KeyPress:
@@ -120,6 +123,11 @@ protected:
     }
 
 private:
+    static bool handles(QEvent::Type type)
+    {
+        return type == QEvent::KeyPress || type == QEvent::MouseButtonRelease || type == QEvent::ContextMenu;
+    }
+
     void paste(QClipboard::Mode mode)
     {
         const QString text = QGuiApplication::clipboard()->text(mode);

@@ -16,6 +16,7 @@
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,7 +74,7 @@ class ApplicationTest : public QObject {
     static void backedUpBeforeOrNot()
     {
         QTest::addColumn<bool>("backedUpBefore");
-        QTest::newRow("a backup of the day before") << true;
+        QTest::newRow("backed up on earlier days") << true;
         QTest::newRow("no backup yet") << false;
     }
 
@@ -422,19 +423,30 @@ private slots:
 
     // The close-time copy is taken page by page, so a copy failing its check means the data file
     // fails it: the doctor learns that, and which backup copy to take back, not only that a copy
-    // was refused.
+    // was refused. Of several earlier days, the copy named is the newest, whatever its day's
+    // number or its folder's place in a listing.
     void aDamagedDataFileIsToldAtClose_data() { backedUpBeforeOrNot(); }
     void aDamagedDataFileIsToldAtClose()
     {
         QFETCH(bool, backedUpBefore);
         Program p;
         const AppPaths paths = p.folder.paths();
-        const QString earlier = backupDayFolder(paths, QDate(2026, 12, 4)) + QStringLiteral("/档案数据库/档案.dat");
+        const auto copyOf = [&](const QDate& day) {
+            return backupDayFolder(paths, day) + QStringLiteral("/档案数据库/档案.dat");
+        };
+        const QDate newestDay(2026, 12, 3);
+        const QString newest = copyOf(newestDay);
         {
             DataStore store(paths);
             QVERIFY(store.open());
-            if (backedUpBefore)
-                QVERIFY(backUp(store, QDate(2026, 12, 4)).ok());
+            // Folders 28日, 3日, 4日: the newest copy is neither the first nor the last listed.
+            const QList<QDate> earlierDays{QDate(2026, 11, 4), QDate(2026, 11, 28), newestDay};
+            for (const QDate& day : backedUpBefore ? earlierDays : QList<QDate>()) {
+                QVERIFY(backUp(store, day).ok());
+                QFile copy(copyOf(day));
+                QVERIFY(copy.open(QIODevice::ReadWrite));
+                QVERIFY(copy.setFileTime(QDateTime(day, QTime(18, 0)), QFileDevice::FileModificationTime));
+            }
         }
         QVERIFY(damageAnIndex(paths.recordsFile(), DataStore::kRecordsKey, "档案", "名称", "0"));
         p.logIn();
@@ -450,7 +462,9 @@ private slots:
         QCOMPARE(message.icon, MessageIcon::Warning);
         QCOMPARE(message.title, QStringLiteral("提示"));
         QVERIFY(!message.text.contains(QStringLiteral("备份副本校验失败")));
-        QCOMPARE(message.text.contains(QDir::toNativeSeparators(earlier)), backedUpBefore);
+        QCOMPARE(message.text.contains(QStringLiteral("最近的一份备份副本在“%1”（2026-12-03 18:00 备份）")
+                                           .arg(QDir::toNativeSeparators(newest))),
+                 backedUpBefore);
         QCOMPARE(message.text.contains(QStringLiteral("还没有备份副本")), !backedUpBefore);
         const QString today = backupDayFolder(paths, QDate(2026, 12, 5)) + QStringLiteral("/档案数据库");
         QVERIFY(!QFileInfo::exists(today + QStringLiteral("/档案.dat")));

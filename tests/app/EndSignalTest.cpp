@@ -16,12 +16,10 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 #include <QTimer>
 
 #include <csignal>
-#include <cstdio>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -42,33 +40,6 @@ bool backupWritten(const AppPaths& paths)
     const QString data = paths.backupRoot() + QStringLiteral("/5日/档案数据库");
     return QFile::exists(data + QStringLiteral("/档案.dat")) && QFile::exists(data + QStringLiteral("/设置.dat"));
 }
-
-// What the program writes to standard error meanwhile, read back at the end.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture()
-    {
-        std::fflush(stderr);
-        m_saved = ::dup(STDERR_FILENO);
-        if (m_file.open())
-            ::dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StandardErrorCapture()
-    {
-        std::fflush(stderr);
-        ::dup2(m_saved, STDERR_FILENO);
-        ::close(m_saved);
-    }
-    QString text() const
-    {
-        std::fflush(stderr);
-        return QString::fromUtf8(readFile(m_file.fileName()));
-    }
-
-private:
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 // The program itself, copied into a fresh program folder and run offscreen.
 struct ChildProgram {

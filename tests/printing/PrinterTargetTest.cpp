@@ -18,9 +18,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+
+#include <chrono>
+#include <optional>
+#include <thread>
 
 using namespace qelvaro;
 using namespace qelvaro::test;
@@ -532,26 +538,72 @@ private slots:
     }
 
     // Two prints on their way to a service that does not answer: the program ends within the
-    // README's bound (the end time, five seconds, and a little), not one wait after the other.
+    // README's bound (the end time, five seconds, and a little), not one wait after the other, and
+    // leaves word of each print that did not come out, told to nobody now. So it does when the
+    // print thread is inside a call that the end cannot break: without it, and without a crash
+    // should the call never end (its queue then lives on for the rest of this run, as the thread
+    // may still use it). A call that ends long after the end tells nothing to the target that is gone.
+    void theProgramEndsWithinItsBound_data()
+    {
+        QTest::addColumn<int>("silentMilliseconds");  // 0: a call held that the end cannot break
+        QTest::addColumn<int>("callEndsAfter");       // the held call, after the end began; -1: never
+        QTest::newRow("silent past the end time") << 60000 << 0;
+        QTest::newRow("silent for a second of the end time") << 1000 << 0;
+        QTest::newRow("call ends long after the end") << 0 << 8000;
+        QTest::newRow("call never ends") << 0 << -1;
+    }
+
     void theProgramEndsWithinItsBound()
     {
+        QFETCH(int, silentMilliseconds);
+        QFETCH(int, callEndsAfter);
+        const bool held = silentMilliseconds == 0;
         QElapsedTimer clock;
-        FakeQueue::State queue;
-        queue.silent = true;
-        queue.silentMilliseconds = 60000;
+        FakeQueue::State& queue = *new FakeQueue::State;
+        const std::unique_ptr<FakeQueue::State> ownedQueue(held ? nullptr : &queue);
+        queue.silent = !held;
+        queue.silentMilliseconds = silentMilliseconds;
+        queue.holdCreateJob = queue.holdThroughInterrupt = held;
         MessageRecorder recorder;
         ScriptedFileDialog dialog;
+        const StandardErrorCapture standardError;
+        // The job files go here, to be seen gone: a given-up print leaves no prescription behind.
+        const QTemporaryDir jobFolder;
+        const std::optional<QByteArray> temp =
+            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+        qputenv("TMPDIR", jobFolder.path().toUtf8());
+        const auto restoreTemp = qScopeGuard([&temp] { temp ? qputenv("TMPDIR", *temp) : qunsetenv("TMPDIR"); });
+        std::jthread endsLate;
         {
             PrinterTarget target(recorder, dialog, std::make_unique<FakeQueue>(queue));
-            for (const QString& patient : {QStringLiteral("张三"), QStringLiteral("李四")})
-                QVERIFY(target.run(QStringLiteral("处方"), patientOnly(patient)));
-            QTRY_COMPARE(queue.callCount(), 1);
+            for (const QString& job : {QStringLiteral("处方"), QStringLiteral("注射卡")})
+                QVERIFY(target.run(job, patientOnly(QStringLiteral("张三"))));
+            QTRY_COMPARE(held ? queue.heldCount() : queue.callCount(), 1);
             target.stopFollowing();
             clock.start();
+            if (callEndsAfter > 0) {
+                endsLate = std::jthread([&queue, callEndsAfter] {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(callEndsAfter));
+                    queue.set([](FakeQueue::State& s) { s.holdCreateJob = false; });
+                });
+            }
         }
-        QVERIFY2(clock.elapsed() < 6000, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(queue.callCount(), 1);
+        const qint64 elapsed = clock.elapsed();
+        QVERIFY2(elapsed < (held ? 6500 : 6000), qPrintable(QString::number(elapsed)));
         QCOMPARE(queue.createdCount(), 0);
+        if (!held)
+            QCOMPARE(queue.callCount(), 1);
+        const QRegularExpression givenUp(
+            QStringLiteral("^qelvaro: 程序结束时打印“(处方|注射卡)”（\\d\\d:\\d\\d:\\d\\d 交付）还没有送到打印服务，已放弃，不会打印。$"));
+        QStringList lines = standardError.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("已放弃"));
+        lines.replaceInStrings(givenUp, QStringLiteral("\\1"));
+        QCOMPARE(lines, QStringList({QStringLiteral("处方"), QStringLiteral("注射卡")}));
+        QCOMPARE(QDir(jobFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        if (callEndsAfter > 0) {
+            endsLate.join();
+            QTRY_COMPARE(queue.cancels(), QList<int>{1});
+        }
+        QTest::qWait(50);
         QCOMPARE(recorder.texts(), QStringList());
     }
 

@@ -183,6 +183,10 @@ private slots:
         QTest::newRow("write refused")
             << QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON \"密码\" BEGIN SELECT RAISE(ABORT, 'no'); END")
             << QStringLiteral("新密码保存失败，原密码仍然有效！") << QStringLiteral("abc");
+        // The write runs without error but changes no row: nothing was stored.
+        QTest::newRow("write ignored")
+            << QStringLiteral("CREATE TRIGGER ignore BEFORE UPDATE ON \"密码\" BEGIN SELECT RAISE(IGNORE); END")
+            << QStringLiteral("新密码保存失败，原密码仍然有效！") << QStringLiteral("abc");
     }
 
     void failuresAreToldAndChangeNothing()

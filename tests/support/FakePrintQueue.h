@@ -41,6 +41,7 @@ public:
         bool refuseCancel = false;             // the job is printing: it cannot be cancelled
         bool silentAtCancel = false;           // falls silent when a cancel is first tried
         bool holdCreateJob = false;            // creating a job waits until let go
+        bool holdThroughInterrupt = false;     // ... and the program's end does not let it go
         bool interrupted = false;              // the program is ending
         int created = 0;                       // jobs made; job n has the id n
         QStringList jobs;                      // names of the jobs whose document was taken
@@ -110,7 +111,7 @@ public:
         const QMutexLocker lock(&m_state.mutex);
         if (m_state.holdCreateJob) {
             ++m_state.held;
-            while (m_state.holdCreateJob && !m_state.interrupted)
+            while (m_state.holdCreateJob && (!m_state.interrupted || m_state.holdThroughInterrupt))
                 m_state.wake.wait(&m_state.mutex);
             --m_state.held;
         }

@@ -3,8 +3,10 @@
 #include <QFile>
 
 #include <csignal>
+#include <cstdio>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace qelvaro::test {
 
@@ -79,6 +81,27 @@ DiskFullBeyond::~DiskFullBeyond()
     limit.rlim_cur = rlim_t(m_previous);
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, m_previousHandler);
+}
+
+StandardErrorCapture::StandardErrorCapture()
+{
+    std::fflush(stderr);
+    m_saved = ::dup(STDERR_FILENO);
+    if (m_file.open())
+        ::dup2(m_file.handle(), STDERR_FILENO);
+}
+
+StandardErrorCapture::~StandardErrorCapture()
+{
+    std::fflush(stderr);
+    ::dup2(m_saved, STDERR_FILENO);
+    ::close(m_saved);
+}
+
+QString StandardErrorCapture::text() const
+{
+    std::fflush(stderr);
+    return QString::fromUtf8(readFile(m_file.fileName()));
 }
 
 }  // namespace qelvaro::test

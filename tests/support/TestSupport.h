@@ -6,6 +6,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 
 #include <functional>
 
@@ -60,6 +61,20 @@ public:
 private:
     quint64 m_previous = 0;
     void (*m_previousHandler)(int) = nullptr;
+};
+
+// What the process writes to standard error while it lives, read back with text().
+class StandardErrorCapture {
+public:
+    StandardErrorCapture();
+    ~StandardErrorCapture();
+    StandardErrorCapture(const StandardErrorCapture&) = delete;
+    StandardErrorCapture& operator=(const StandardErrorCapture&) = delete;
+    QString text() const;
+
+private:
+    QTemporaryFile m_file;
+    int m_saved = -1;
 };
 
 }  // namespace qelvaro::test
