@@ -19,29 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QWidget* windowNamed(RunningProgram& p, const QString& name)
-{
-    if (name == u"login") {
-        p.app->start();
-        return p.app->loginWindow();
-    }
-    p.logIn();
-    const auto open = [&p](const char* action) { p.action(action)->trigger(); };
-    if (name == u"drugs")
-        return open("actionDrugs"), p.app->drugWindow();
-    if (name == u"diagnoses")
-        return open("actionDiagnoses"), p.app->diagnosisWindow();
-    if (name == u"addresses")
-        return open("actionAddresses"), p.app->addressWindow();
-    if (name == u"sets")
-        return open("actionSets"), p.app->setWindow();
-    if (name == u"templates")
-        return open("actionHistoryTemplates"), p.app->templateWindow();
-    if (name == u"settings")
-        return open("actionSettings"), p.app->settingsWindow();
-    return p.app->mainWindow();
-}
-
 // What an input method learns of the focused box: fcitx5 hands the keys through, as Latin letters,
 // to a box that asks for hidden text.
 Qt::InputMethodHints hintsAsked(QWidget* box)
@@ -99,7 +76,7 @@ private slots:
         QFETCH(QString, box);
         QFETCH(bool, latin);
         RunningProgram p;
-        QWidget* shown = windowNamed(p, window);
+        QWidget* shown = p.openWindow(window);
         QVERIFY(shown && shown->isVisible());
         auto* found = shown->findChild<QWidget*>(box);
         QVERIFY(found);

@@ -25,57 +25,6 @@ using namespace qelvaro::test;
 
 namespace {
 
-// Opens a window of the program the way the doctor does.
-QWidget* openWindow(RunningProgram& p, const QString& name)
-{
-    if (name == u"login") {
-        p.app->start();
-        return p.app->loginWindow();
-    }
-    p.logIn();
-    MainWindow& main = p.main();
-    if (name == u"main")
-        return &main;
-    if (name == u"about") {
-        emit main.aboutRequested();
-        return p.app->aboutBox();
-    }
-    if (name == u"settings") {
-        emit main.settingsRequested();
-        return p.app->settingsWindow();
-    }
-    if (name == u"keyboard") {
-        emit main.softKeyboardLink()->clicked();
-        return main.findChild<OnScreenKeyboard*>();
-    }
-    if (name == u"infusion card" || name == u"history card") {
-        QTest::mouseClick(main.cardButton(name == u"history card" ? CardButton::History : CardButton::InfusionCard),
-                          Qt::LeftButton);
-        return name == u"history card" ? static_cast<QWidget*>(p.app->historyCardWindow())
-                                       : p.app->infusionCardWindow();
-    }
-    const struct {
-        const char16_t* name;
-        const char* action;
-        QWidget* (*window)(const Application&);
-    } byMenu[] = {
-        {u"drugs", "actionDrugs", [](const Application& a) -> QWidget* { return a.drugWindow(); }},
-        {u"diagnoses", "actionDiagnoses", [](const Application& a) -> QWidget* { return a.diagnosisWindow(); }},
-        {u"addresses", "actionAddresses", [](const Application& a) -> QWidget* { return a.addressWindow(); }},
-        {u"sets", "actionSets", [](const Application& a) -> QWidget* { return a.setWindow(); }},
-        {u"templates", "actionHistoryTemplates", [](const Application& a) -> QWidget* { return a.templateWindow(); }},
-        {u"log", "actionOutpatientLog", [](const Application& a) -> QWidget* { return a.outpatientLogWindow(); }},
-        {u"statistics", "actionStatistics", [](const Application& a) -> QWidget* { return a.statisticsWindow(); }},
-    };
-    for (const auto& entry : byMenu) {
-        if (name == entry.name) {
-            p.action(entry.action)->trigger();
-            return entry.window(*p.app);
-        }
-    }
-    return nullptr;
-}
-
 // What the doctor works with: everything that takes a click or the focus.
 bool isControl(const QWidget* widget)
 {
@@ -117,7 +66,7 @@ private slots:
         QFETCH(QString, window);
         QFETCH(bool, scrollsAtScale2);
         RunningProgram p;
-        QWidget* shown = openWindow(p, window);
+        QWidget* shown = p.openWindow(window);
         QVERIFY(shown && shown->isVisible());
         QVERIFY(QTest::qWaitForWindowExposed(shown));
 

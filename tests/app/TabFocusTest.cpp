@@ -13,18 +13,6 @@ using namespace qelvaro::test;
 
 namespace {
 
-QWidget* windowNamed(RunningProgram& p, const QString& name)
-{
-    if (name == u"main")
-        return p.app->mainWindow();
-    if (name == u"sets") {
-        p.action("actionSets")->trigger();
-        return p.app->setWindow();
-    }
-    p.action("actionHistoryTemplates")->trigger();
-    return p.app->templateWindow();
-}
-
 QString nameOf(const QWidget* widget) { return widget ? widget->objectName() : QStringLiteral("(none)"); }
 
 }  // namespace
@@ -56,7 +44,7 @@ private slots:
         QFETCH(QString, previous);
         RunningProgram p;
         p.logIn();
-        QWidget* shown = windowNamed(p, window);
+        QWidget* shown = p.openWindow(window);
         QVERIFY(shown && shown->isVisible());
         shown->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shown));

@@ -1,10 +1,22 @@
 #pragma once
 
+#include "AboutBox.h"
 #include "Application.h"
+#include "ClickLabel.h"
 #include "Clock.h"
+#include "DrugCatalogueWindow.h"
 #include "FixedClock.h"
+#include "HistoryCardWindow.h"
+#include "InfusionCardWindow.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
+#include "NameCatalogueWindow.h"
+#include "OnScreenKeyboard.h"
+#include "OutpatientLogWindow.h"
+#include "SetCatalogueWindow.h"
+#include "SettingsWindow.h"
+#include "StatisticsWindow.h"
+#include "TemplateCatalogueWindow.h"
 #include "WidgetTestSupport.h"
 
 #include <QAction>
@@ -41,6 +53,60 @@ struct RunningProgram {
 
     MainWindow& main() { return *app->mainWindow(); }
     QAction* action(const char* name) { return main().menuAction(QString::fromLatin1(name)); }
+
+    // Opens a window of the program the way the doctor does (logging in first if no one has):
+    // "login", "main", "about", "settings", "keyboard", "infusion card", "history card", or a
+    // menu's window: "drugs", "diagnoses", "addresses", "sets", "templates", "log", "statistics".
+    QWidget* openWindow(const QString& name)
+    {
+        if (name == u"login") {
+            app->start();
+            return app->loginWindow();
+        }
+        if (!app->mainWindow())
+            logIn();
+        MainWindow& window = main();
+        if (name == u"main")
+            return &window;
+        if (name == u"about") {
+            emit window.aboutRequested();
+            return app->aboutBox();
+        }
+        if (name == u"settings") {
+            emit window.settingsRequested();
+            return app->settingsWindow();
+        }
+        if (name == u"keyboard") {
+            emit window.softKeyboardLink()->clicked();
+            return window.findChild<OnScreenKeyboard*>();
+        }
+        if (name == u"infusion card" || name == u"history card") {
+            QTest::mouseClick(window.cardButton(name == u"history card" ? CardButton::History : CardButton::InfusionCard),
+                              Qt::LeftButton);
+            return name == u"history card" ? static_cast<QWidget*>(app->historyCardWindow())
+                                           : app->infusionCardWindow();
+        }
+        const struct {
+            const char16_t* name;
+            const char* action;
+            QWidget* (*window)(const Application&);
+        } byMenu[] = {
+            {u"drugs", "actionDrugs", [](const Application& a) -> QWidget* { return a.drugWindow(); }},
+            {u"diagnoses", "actionDiagnoses", [](const Application& a) -> QWidget* { return a.diagnosisWindow(); }},
+            {u"addresses", "actionAddresses", [](const Application& a) -> QWidget* { return a.addressWindow(); }},
+            {u"sets", "actionSets", [](const Application& a) -> QWidget* { return a.setWindow(); }},
+            {u"templates", "actionHistoryTemplates", [](const Application& a) -> QWidget* { return a.templateWindow(); }},
+            {u"log", "actionOutpatientLog", [](const Application& a) -> QWidget* { return a.outpatientLogWindow(); }},
+            {u"statistics", "actionStatistics", [](const Application& a) -> QWidget* { return a.statisticsWindow(); }},
+        };
+        for (const auto& entry : byMenu) {
+            if (name == entry.name) {
+                action(entry.action)->trigger();
+                return entry.window(*app);
+            }
+        }
+        return nullptr;
+    }
 };
 
 }  // namespace qelvaro::test
