@@ -892,10 +892,10 @@ void MainWindow::pasteClipboardIntoBody()
 void MainWindow::openHelpPage()
 {
     // Nothing visible happens when no browser takes the page, so the doctor is told.
-    const QString path = m_helpPage.write();
-    if (path.isEmpty())
-        m_context.messages.warn(kHelpPageNotWrittenMessage);
-    else if (!m_context.urls.open(QUrl::fromLocalFile(path)))
+    const HelpPage::Written page = m_helpPage.write();
+    if (page.path.isEmpty())
+        m_context.messages.warn(page.message);
+    else if (!m_context.urls.open(QUrl::fromLocalFile(page.path)))
         m_context.messages.warn(kHelpPageNotOpenedMessage);
 }
 

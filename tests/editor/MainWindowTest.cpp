@@ -365,6 +365,9 @@ private slots:
         const QString records = shared.filePath(QStringLiteral("档案数据库/档案.dat"));
         const QByteArray recordBytes = "the doctor's records";
         QVERIFY(QDir().mkpath(QFileInfo(records).absolutePath()));
+        // Private to the doctor, as a program folder is: a check by mode alone lets it pass.
+        QVERIFY(QFile::setPermissions(QFileInfo(records).absolutePath(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         writeFile(records, recordBytes);
         if (planted == u"link")
             QVERIFY(QFile::link(records, oldPlace));
