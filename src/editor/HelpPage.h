@@ -46,8 +46,8 @@ private:
 };
 
 inline const QString kHelpPageNoSafeFolderMessage =
-    QStringLiteral("找不到只有本账户能使用的临时文件夹，帮助页面不能打开。");
-inline const QString kHelpPageNotWrittenMessage = QStringLiteral("帮助页面无法写出，不能打开。");
+    QStringLiteral("找不到其他用户无法改动的临时文件夹，帮助页面不能打开。");
+inline const QString kHelpPageNotWrittenMessage = QStringLiteral("帮助页面写入失败，不能打开。");
 inline const QString kHelpPageNotOpenedMessage =
     QStringLiteral("无法打开帮助页面，请确认电脑上已安装网页浏览器。");
 
