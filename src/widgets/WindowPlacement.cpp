@@ -182,10 +182,6 @@ QPoint insideArea(QPoint wanted, QSize outer, const QRect& area)
             std::clamp(wanted.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()))};
 }
 
-}  // namespace
-
-namespace {
-
 void placeOn(QWidget* window, QPoint frameTopLeft, const QScreen* screen)
 {
     const QRect area = screen->availableGeometry();
@@ -196,7 +192,8 @@ void placeOn(QWidget* window, QPoint frameTopLeft, const QScreen* screen)
     // bar must not go above the area's edge.
     if (window->testAttribute(Qt::WA_WState_Created) && marginsOf(window).isNull())
         at = QPoint(std::max(at.x(), area.left() + frame.left()), std::max(at.y(), area.top() + frame.top()));
-    // A window shown before is moved to another screen by its place; one not shown yet is made there.
+    // A window shown before goes to another screen by being moved there; one not shown yet is
+    // made on the screen it is placed on, not on whichever holds the origin.
     if (!window->testAttribute(Qt::WA_WState_Created))
         window->setScreen(const_cast<QScreen*>(screen));
     window->move(at);
