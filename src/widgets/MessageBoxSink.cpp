@@ -1,5 +1,7 @@
 #include "MessageBoxSink.h"
 
+#include "WindowPlacement.h"
+
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -22,6 +24,8 @@ QMessageBox::StandardButton show(QWidget* parent, MessageIcon icon, const QStrin
     QMessageBox box(boxIcon(icon), title, text, QMessageBox::NoButton, parent);
     for (const auto& [button, caption] : buttons)
         box.addButton(button)->setText(caption);
+    if (!parent)
+        openOverActiveWindow(&box);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 

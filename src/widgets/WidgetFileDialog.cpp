@@ -1,5 +1,7 @@
 #include "WidgetFileDialog.h"
 
+#include "WindowPlacement.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -49,6 +51,8 @@ QString WidgetFileDialog::saveFileName(const QString& caption, const QString& su
     const QString suffix = QFileInfo(suggestedPath).suffix();
     dialog.setDefaultSuffix(suffix.isEmpty() ? QStringLiteral("pdf") : suffix);
     dialog.selectFile(QFileInfo(suggestedPath).fileName());
+    if (!m_parent)
+        openOverActiveWindow(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);

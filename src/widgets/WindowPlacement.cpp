@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QLayout>
 #include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,8 +50,31 @@ const QScreen* screenOfWidget(const QWidget* widget)
     return widget->screen() ? widget->screen() : QGuiApplication::primaryScreen();
 }
 
+// The screen a window opens on: that of the window it is opened from (the active one, else its
+// parent's), or the primary screen when it is opened from none. A window about to be shown is on
+// no screen of its own yet: the toolkit would put it on whichever holds the origin.
+const QScreen* openingScreen(const QWidget* window)
+{
+    const QWidget* active = QApplication::activeWindow();
+    if (active && active != window && active->isVisible())
+        return screenOfWidget(active);
+    if (const QWidget* parent = window->parentWidget())
+        return screenOfWidget(parent->window());
+    if (active == window)
+        return screenOfWidget(window);
+    return QGuiApplication::primaryScreen();
+}
+
+FrameSource& frameSource()
+{
+    static FrameSource source;
+    return source;
+}
+
 QMargins marginsOf(const QWidget* window)
 {
+    if (const FrameSource& source = frameSource())
+        return source(window);
     const QRect outer = window->frameGeometry();
     const QRect inner = window->geometry();
     return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
@@ -91,14 +116,16 @@ QSize fittedSize(QSize natural, QSize room, int bar)
 
 // Moves what the window shows into a scroller: a main window's central widget, or else every
 // control of the window with its layout. The controls stay in the same window, so their focus
-// order, names and places within the content are kept.
+// order, names and places within the content are kept, and so is the control the window had
+// chosen to start with.
 ContentScroller* scrollContent(QWidget* window)
 {
     const QSize natural = window->size();
     const bool fixed = window->minimumSize() == window->maximumSize();
+    QPointer<QWidget> focused = window->focusWidget();
     auto* scroller = new ContentScroller(window, natural, fixed);
     if (auto* main = qobject_cast<QMainWindow*>(window); main && main->centralWidget()) {
-        scroller->setWidget(main->centralWidget());
+        scroller->setWidget(main->takeCentralWidget());
         main->setCentralWidget(scroller);
         main->layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
     } else {
@@ -106,7 +133,9 @@ ContentScroller* scrollContent(QWidget* window)
         content->setObjectName(QStringLiteral("windowContent"));
         if (QLayout* layout = window->layout())
             content->setLayout(layout);  // takes it, and the controls it arranges, from the window
-        for (QObject* child : window->children()) {
+        // A copy: each move takes the child out of the window's own list.
+        const QObjectList children = window->children();
+        for (QObject* child : children) {
             auto* widget = qobject_cast<QWidget*>(child);
             if (widget && widget != content && widget != scroller && !widget->isWindow())
                 widget->setParent(content);
@@ -119,6 +148,9 @@ ContentScroller* scrollContent(QWidget* window)
         layout->addWidget(scroller);
     }
     scroller->show();
+    // A moved control gives up the focus; the window still opens on the one it had chosen.
+    if (focused && focused->window() == window && window->focusWidget() != focused)
+        focused->setFocus(Qt::OtherFocusReason);
     return scroller;
 }
 
@@ -150,13 +182,8 @@ QPoint insideArea(QPoint wanted, QSize outer, const QRect& area)
             std::clamp(wanted.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()))};
 }
 
-}  // namespace
-
-void placeOnScreen(QWidget* window, QPoint frameTopLeft, const QWidget* screenOf)
+void placeOn(QWidget* window, QPoint frameTopLeft, const QScreen* screen)
 {
-    const QScreen* screen = screenOfWidget(screenOf ? screenOf : window);
-    if (!screen)
-        return;
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameMargins(window);
     fitInto(window, area, frame);
@@ -165,13 +192,42 @@ void placeOnScreen(QWidget* window, QPoint frameTopLeft, const QWidget* screenOf
     // bar must not go above the area's edge.
     if (window->testAttribute(Qt::WA_WState_Created) && marginsOf(window).isNull())
         at = QPoint(std::max(at.x(), area.left() + frame.left()), std::max(at.y(), area.top() + frame.top()));
+    // A window shown before goes to another screen by being moved there; one not shown yet is
+    // made on the screen it is placed on, not on whichever holds the origin.
+    if (!window->testAttribute(Qt::WA_WState_Created))
+        window->setScreen(const_cast<QScreen*>(screen));
     window->move(at);
+}
+
+}  // namespace
+
+void openOverActiveWindow(QWidget* dialog)
+{
+    const QWidget* opener = QApplication::activeWindow();
+    if (!opener || opener == dialog || !opener->windowHandle())
+        return;
+    dialog->winId();
+    dialog->windowHandle()->setTransientParent(opener->windowHandle());
+}
+
+void setFrameSource(FrameSource source) { frameSource() = std::move(source); }
+
+void placeOnScreen(QWidget* window, QPoint frameTopLeft, const QWidget* screenOf)
+{
+    const QScreen* screen = nullptr;
+    if (screenOf)
+        screen = screenOfWidget(screenOf);
+    else if (!window->testAttribute(Qt::WA_WState_Created))
+        screen = QGuiApplication::screenAt(frameTopLeft);
+    if (!screen)
+        screen = screenOfWidget(window);
+    if (screen)
+        placeOn(window, frameTopLeft, screen);
 }
 
 void centreOnScreen(QWidget* window, const Centring& how)
 {
-    const QWidget* on = how.screenOf ? how.screenOf : window;
-    const QScreen* screen = screenOfWidget(on);
+    const QScreen* screen = how.screenOf ? screenOfWidget(how.screenOf) : openingScreen(window);
     if (!screen)
         return;
     // The size to centre is the one the window will have on this screen.
@@ -180,8 +236,8 @@ void centreOnScreen(QWidget* window, const Centring& how)
     const QSize size = how.withoutFrame ? window->size() : window->frameGeometry().size();
     int y = area.y() + (area.height() - twipsToPixels(how.reserveTwips) - size.height()) / 2;
     if (how.raiseTwips > 0)
-        y = std::max(0, y - twipsToPixels(how.raiseTwips));
-    placeOnScreen(window, {area.x() + (area.width() - size.width()) / 2, y}, how.screenOf);
+        y = std::max(area.y(), y - twipsToPixels(how.raiseTwips));
+    placeOn(window, {area.x() + (area.width() - size.width()) / 2, y}, screen);
 }
 
 namespace {

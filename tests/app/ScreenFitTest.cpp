@@ -15,6 +15,7 @@
 #include "TemplateCatalogueWindow.h"
 
 #include <QAbstractButton>
+#include <QMainWindow>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -45,26 +46,28 @@ private slots:
     {
         QTest::addColumn<QString>("window");
         QTest::addColumn<bool>("scrollsAtScale2");
-        QTest::newRow("login") << u"login"_qs << false;
-        QTest::newRow("main") << u"main"_qs << true;
-        QTest::newRow("about") << u"about"_qs << false;
-        QTest::newRow("settings") << u"settings"_qs << true;
-        QTest::newRow("keyboard") << u"keyboard"_qs << false;
-        QTest::newRow("infusion card") << u"infusion card"_qs << true;
-        QTest::newRow("history card") << u"history card"_qs << true;
-        QTest::newRow("drugs") << u"drugs"_qs << false;
-        QTest::newRow("diagnoses") << u"diagnoses"_qs << false;
-        QTest::newRow("addresses") << u"addresses"_qs << false;
-        QTest::newRow("sets") << u"sets"_qs << false;
-        QTest::newRow("templates") << u"templates"_qs << false;
-        QTest::newRow("log") << u"log"_qs << true;
-        QTest::newRow("statistics") << u"statistics"_qs << false;
+        QTest::addColumn<QString>("focus");  // the control it opens on, on either screen
+        QTest::newRow("login") << u"login"_qs << false << u"passwordEdit"_qs;
+        QTest::newRow("main") << u"main"_qs << true << u"headingField0"_qs;
+        QTest::newRow("about") << u"about"_qs << false << QString();
+        QTest::newRow("settings") << u"settings"_qs << true << u"clinicNameEdit"_qs;
+        QTest::newRow("keyboard") << u"keyboard"_qs << false << u"keyboardKeyA"_qs;
+        QTest::newRow("infusion card") << u"infusion card"_qs << true << u"cardHeader6"_qs;
+        QTest::newRow("history card") << u"history card"_qs << true << u"leftMarginBox"_qs;
+        QTest::newRow("drugs") << u"drugs"_qs << false << u"addButton"_qs;
+        QTest::newRow("diagnoses") << u"diagnoses"_qs << false << u"searchBox"_qs;
+        QTest::newRow("addresses") << u"addresses"_qs << false << u"saveButton"_qs;
+        QTest::newRow("sets") << u"sets"_qs << false << u"addButton"_qs;
+        QTest::newRow("templates") << u"templates"_qs << false << u"closeButton"_qs;
+        QTest::newRow("log") << u"log"_qs << true << u"logList"_qs;
+        QTest::newRow("statistics") << u"statistics"_qs << false << u"statisticsFromDate"_qs;
     }
 
     void everyWindowOpensOnTheScreen()
     {
         QFETCH(QString, window);
         QFETCH(bool, scrollsAtScale2);
+        QFETCH(QString, focus);
         RunningProgram p;
         QWidget* shown = p.openWindow(window);
         QVERIFY(shown && shown->isVisible());
@@ -78,6 +81,8 @@ private slots:
                                 .arg(shown->frameGeometry().width())
                                 .arg(shown->frameGeometry().height())));
 
+        // The control the window chose to start on, wherever its content went.
+        QCOMPARE(shown->focusWidget() ? shown->focusWidget()->objectName() : QString(), focus);
         auto* scroller = shown->findChild<QScrollArea*>(u"windowContentScroller"_qs);
         // The 1024×768 run: every window fits, and none is given a scroller.
         const bool scaled = area.width() < 1024;
@@ -88,10 +93,19 @@ private slots:
         QWidget* content = scroller->widget();
         QVERIFY(scroller->horizontalScrollBar()->maximum() + scroller->viewport()->width() >= content->width());
         QVERIFY(scroller->verticalScrollBar()->maximum() + scroller->viewport()->height() >= content->height());
+        // Every control of the window, not only those the content holds: one left outside lies
+        // under the scroller, out of reach. A main window's menu bar stays where it was.
+        const auto* main = qobject_cast<const QMainWindow*>(shown);
         int reached = 0;
-        for (QWidget* control : content->findChildren<QWidget*>()) {
-            if (!isControl(control) || !control->isVisibleTo(shown))
+        for (QWidget* control : shown->findChildren<QWidget*>()) {
+            if (!isControl(control) || !control->isVisibleTo(shown) || control->window() != shown
+                || (main && main->menuWidget()
+                    && (main->menuWidget() == control || main->menuWidget()->isAncestorOf(control))))
                 continue;
+            // The scroller's own bars.
+            if (scroller->isAncestorOf(control) && !content->isAncestorOf(control))
+                continue;
+            QVERIFY2(content->isAncestorOf(control), qPrintable(u"left outside the content: "_qs + control->objectName()));
             // The part of the control its window shows at all, scrolled to as the doctor would.
             const QRect shownPart = QRect(control->mapTo(content, QPoint()), control->size()) & content->rect();
             scroller->ensureVisible(shownPart.center().x(), shownPart.center().y(), shownPart.width() / 2 + 1,
