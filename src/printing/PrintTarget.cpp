@@ -66,7 +66,7 @@ public:
     explicit WatchedQueue(std::unique_ptr<PrintQueue> queue) : m_queue(std::move(queue)) {}
 
     // Whether a print commanded at that time waited behind a call the service did not answer.
-    bool silentSince(Clock::time_point time) const { return waitedBehindSilence(m_lastSilence, sinceStart(time)); }
+    bool silentSince(Clock::time_point time) const { return waitedBehindSilence(m_lastSilence, steadyMilliseconds(time)); }
 
     Reply defaultPrinter(QString& name) override { return noted(m_queue->defaultPrinter(name)); }
     Reply paper(const QString& printer, QPageLayout::Orientation orientation, Paper& paper) override
@@ -82,7 +82,7 @@ public:
     {
         const Delivery delivery = m_queue->sendDocument(jobId, printer, pdfPath, wanted);
         if (delivery == Delivery::Unanswered || (delivery == Delivery::CutShort && wanted()))
-            m_lastSilence = sinceStart(Clock::now());
+            m_lastSilence = steadyMilliseconds(Clock::now());
         return delivery;
     }
     Reply cancel(int jobId) override { return noted(m_queue->cancel(jobId)); }
@@ -90,7 +90,7 @@ public:
     {
         const JobState state = m_queue->jobState(jobId, printer);
         if (state == JobState::Unanswered)
-            m_lastSilence = sinceStart(Clock::now());
+            m_lastSilence = steadyMilliseconds(Clock::now());
         return state;
     }
     void interrupt() override { m_queue->interrupt(); }
@@ -100,10 +100,10 @@ private:
     Reply noted(Reply reply)
     {
         if (reply == Reply::Silent)
-            m_lastSilence = sinceStart(Clock::now());
+            m_lastSilence = steadyMilliseconds(Clock::now());
         return reply;
     }
-    static qint64 sinceStart(Clock::time_point time)
+    static qint64 steadyMilliseconds(Clock::time_point time)
     {
         return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
     }
