@@ -24,6 +24,9 @@ struct JobFollowTiming {
     // A job whose document went without an answer is taken to lack it only when the service lists
     // it so twice, this far apart: by the second answer it has read whatever was still on its way.
     int settleMilliseconds = 2000;
+    // Past the end time and the queue's ending time, the print thread's last moment to answer:
+    // the program then ends without it.
+    int lastMomentMilliseconds = 200;
 };
 
 // Follows each print job the program handed to the queue, by its id, until the job ends, without

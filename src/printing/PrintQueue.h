@@ -66,8 +66,10 @@ public:
     // longer listed), never searching the network for the printer.
     virtual JobState jobState(int jobId, const QString& printer) = 0;
     // The program is ending: a call under way ends at once, as if unanswered, and each later call
-    // waits no longer than kEndingMilliseconds for an answer. Any thread may call it, again and again.
+    // waits no longer than endingMilliseconds() for an answer. Any thread may call it, again and again.
     virtual void interrupt() = 0;
+    // How long a call after the interrupt may wait for an answer.
+    virtual int endingMilliseconds() const { return kEndingMilliseconds; }
 
     static constexpr int kEndingMilliseconds = 1000;
 };
@@ -75,7 +77,9 @@ public:
 // The print queues of the system's print service (CUPS), each call on a connection of its own.
 class SystemPrintQueue : public PrintQueue {
 public:
-    // A wait for the service that hears nothing for this long gives the request up.
+    // A wait for the service that hears nothing for this long gives the request up. libcups first
+    // waits up to a second for the service's go-ahead, so a request's answer may begin up to six
+    // seconds after it went out.
     static constexpr int kAnswerSeconds = 5;
 
     // The service libcups is set to use; or the one at `server` ("host:port"), as tests start their own.

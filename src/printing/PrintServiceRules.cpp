@@ -47,6 +47,11 @@ bool connectionRefused(bool interrupted, qint64 elapsedMilliseconds, int answerM
     return !interrupted && elapsedMilliseconds < answerMilliseconds / 2;
 }
 
+bool waitedBehindSilence(std::optional<qint64> lastSilenceEnded, qint64 commandedAt)
+{
+    return lastSilenceEnded && *lastSilenceEnded >= commandedAt;
+}
+
 PrintQueue::JobState jobStateFor(const JobAnswer& answer)
 {
     using JobState = PrintQueue::JobState;

@@ -6,6 +6,8 @@
 #include <QMarginsF>
 #include <QPageLayout>
 
+#include <optional>
+
 namespace qelvaro {
 
 // What the print service's answers mean for a print, on plain values: the paper and its
@@ -40,6 +42,12 @@ PrintQueue::Reply refusedOrSilent(bool answered);
 // when it failed within half the answer time and the program is not ending; otherwise the service
 // stayed silent.
 bool connectionRefused(bool interrupted, qint64 elapsedMilliseconds, int answerMilliseconds);
+
+// Whether a print waited behind a call the service left unanswered, from the moments (steady
+// clock, milliseconds) that call's silence ended and the print was commanded: the print is then
+// given up with it, without a wait of its own. A print commanded after the silence was over asks
+// the service afresh.
+bool waitedBehindSilence(std::optional<qint64> lastSilenceEnded, qint64 commandedAt);
 
 // What the service told of a job; a value it did not tell keeps its default.
 struct JobAnswer {

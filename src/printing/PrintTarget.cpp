@@ -3,6 +3,7 @@
 #include "MessageSink.h"
 #include "Page.h"
 #include "PrintQueue.h"
+#include "PrintServiceRules.h"
 #include "StandardError.h"
 #include "TextRules.h"
 
@@ -64,8 +65,8 @@ class WatchedQueue : public PrintQueue {
 public:
     explicit WatchedQueue(std::unique_ptr<PrintQueue> queue) : m_queue(std::move(queue)) {}
 
-    // Whether a call the service did not answer ended at or after that time.
-    bool silentSince(Clock::time_point time) const { return m_lastSilence && *m_lastSilence >= time; }
+    // Whether a print commanded at that time waited behind a call the service did not answer.
+    bool silentSince(Clock::time_point time) const { return waitedBehindSilence(m_lastSilence, steadyMilliseconds(time)); }
 
     Reply defaultPrinter(QString& name) override { return noted(m_queue->defaultPrinter(name)); }
     Reply paper(const QString& printer, QPageLayout::Orientation orientation, Paper& paper) override
@@ -81,7 +82,7 @@ public:
     {
         const Delivery delivery = m_queue->sendDocument(jobId, printer, pdfPath, wanted);
         if (delivery == Delivery::Unanswered || (delivery == Delivery::CutShort && wanted()))
-            m_lastSilence = Clock::now();
+            m_lastSilence = steadyMilliseconds(Clock::now());
         return delivery;
     }
     Reply cancel(int jobId) override { return noted(m_queue->cancel(jobId)); }
@@ -89,21 +90,26 @@ public:
     {
         const JobState state = m_queue->jobState(jobId, printer);
         if (state == JobState::Unanswered)
-            m_lastSilence = Clock::now();
+            m_lastSilence = steadyMilliseconds(Clock::now());
         return state;
     }
     void interrupt() override { m_queue->interrupt(); }
+    int endingMilliseconds() const override { return m_queue->endingMilliseconds(); }
 
 private:
     Reply noted(Reply reply)
     {
         if (reply == Reply::Silent)
-            m_lastSilence = Clock::now();
+            m_lastSilence = steadyMilliseconds(Clock::now());
         return reply;
+    }
+    static qint64 steadyMilliseconds(Clock::time_point time)
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(time.time_since_epoch()).count();
     }
 
     std::unique_ptr<PrintQueue> m_queue;
-    std::optional<Clock::time_point> m_lastSilence;  // touched on the print thread only
+    std::optional<qint64> m_lastSilence;  // steady clock, ms; touched on the print thread only
 };
 
 class PrintWorker;
@@ -125,7 +131,7 @@ public:
     void onItsWay(int ticket, const QString& description)
     {
         const QMutexLocker lock(&m_mutex);
-        m_onTheirWay[ticket] = description;
+        m_onTheirWay[ticket] = {description, std::nullopt};
     }
     // The print's job is in the queue: what becomes of it is the queue's now.
     void reachedTheQueue(int ticket)
@@ -133,19 +139,28 @@ public:
         const QMutexLocker lock(&m_mutex);
         m_onTheirWay.erase(ticket);
     }
-    // The window tells no more: a print on its way that does not come out from now on is given up.
+    // The window tells no more: a print on its way that does not come out from now on is written
+    // at the end.
     void stopTelling()
     {
         const QMutexLocker lock(&m_mutex);
         m_telling = false;
     }
-    // Hands a print's end on to the window, or, once the window tells no more, keeps one that did
-    // not come out among the prints given up.
+    // Hands a print's end on to the window. Once the window tells no more, a print that did not
+    // come out is kept for the line written at the end: as failed, or, when the end itself broke
+    // it off, as given up.
     void report(int ticket, Report what)
     {
         const QMutexLocker lock(&m_mutex);
-        if (m_givenUp || ((!m_telling || ending.load()) && what != Report::Completed))
+        if (m_givenUp)
             return;
+        if (what != Report::Completed && ending.load())
+            return;
+        if (what != Report::Completed && !m_telling) {
+            if (const auto it = m_onTheirWay.find(ticket); it != m_onTheirWay.end())
+                it->second.failed = what;
+            return;
+        }
         m_onTheirWay.erase(ticket);
         m_report(ticket, what);
     }
@@ -157,18 +172,19 @@ public:
     }
     // The window stops listening, for good: the prints still on their way are given up. The file
     // of the one under way goes too (it holds a prescription), since a worker that does not answer
-    // never gets to remove it; whatever it may still do then sends no document.
+    // never gets to remove it; whatever it may still do then sends no document. Gives the line
+    // for each print that did not come out untold.
     QStringList giveUp(bool removeJobFile)
     {
         const QMutexLocker lock(&m_mutex);
         m_givenUp = true;
         if (removeJobFile && !m_jobFile.isEmpty())
             QFile::remove(m_jobFile);
-        QStringList given;
-        for (const auto& [ticket, description] : m_onTheirWay)
-            given << description;
+        QStringList lines;
+        for (const auto& [ticket, print] : m_onTheirWay)
+            lines << untoldLine(print.description, print.failed);
         m_onTheirWay.clear();
-        return given;
+        return lines;
     }
 
     WatchedQueue queue;
@@ -178,8 +194,21 @@ public:
     PrintWorker* worker = nullptr;
 
 private:
+    // The line written at the end for a print that did not come out and that no window told.
+    static QString untoldLine(const QString& print, std::optional<Report> failed)
+    {
+        if (!failed)
+            return QStringLiteral("程序结束时%1还没有送到打印服务，已放弃，不会打印。").arg(print);
+        return QStringLiteral("程序结束时%1没有打印：%2，未能提示。")
+            .arg(print, *failed == Report::NoPrinter ? QStringLiteral("没有可用的打印机") : QStringLiteral("打印没有成功"));
+    }
+
+    struct OnItsWay {
+        QString description;
+        std::optional<Report> failed;  // how it failed once the window told no more
+    };
     QMutex m_mutex;
-    std::map<int, QString> m_onTheirWay;  // by ticket
+    std::map<int, OnItsWay> m_onTheirWay;  // by ticket
     QString m_jobFile;
     bool m_telling = true;
     bool m_givenUp = false;
@@ -214,15 +243,18 @@ public:
         // or the print waited behind a call the service left unanswered.
         if (!wanted() || m_queue.silentSince(commandedAt))
             return end(Report::Failed);
+        // A call nothing breaks off (libcups' search for the printer) may return after the end
+        // gave this print up, while the application is torn down: from then on nothing is drawn
+        // or written.
         QString printer;
-        if (m_queue.defaultPrinter(printer) != Reply::Given)
+        if (m_queue.defaultPrinter(printer) != Reply::Given || !wanted())
             return end(Report::Failed);
         if (printer.isEmpty())
             return end(Report::NoPrinter);
         // The job goes to the queue as a PDF on the printer's paper, its origin on the corner of
         // the printable area; the queue prints it 1:1 and tells us what became of it.
         PrintQueue::Paper paper;
-        if (m_queue.paper(printer, printout.orientation, paper) != Reply::Given)
+        if (m_queue.paper(printer, printout.orientation, paper) != Reply::Given || !wanted())
             return end(Report::Failed);
         QTemporaryFile job(QDir::temp().filePath(QStringLiteral("qelvaro-print-XXXXXX.pdf")));
         if (!job.open())
@@ -285,13 +317,10 @@ void keepForTheProcess(std::unique_ptr<PrintRun> run)
 // The print thread, its worker and the queue they use.
 class PrintThread {
 public:
-    // After the end time and the queue's own time for the call after the interrupt, the worker's
-    // last moment to answer: the program then ends without it.
-    static constexpr int kLastMomentMilliseconds = 200;
-
     PrintThread(std::unique_ptr<PrintQueue> queue, JobFollowTiming timing, PrintRun::Reporter report)
         : m_run(std::make_unique<PrintRun>(std::move(queue), std::move(report))),
-          m_endMilliseconds(timing.endMilliseconds)
+          m_endMilliseconds(timing.endMilliseconds),
+          m_lastMomentMilliseconds(timing.lastMomentMilliseconds)
     {
         m_run->worker = new PrintWorker(*m_run, timing);
         m_run->worker->moveToThread(&m_run->thread);
@@ -318,14 +347,14 @@ public:
         if (!answered) {
             run->ending.store(true);
             run->queue.interrupt();
-            answered = run->reachedTheEnd.tryAcquire(1, PrintQueue::kEndingMilliseconds);
+            answered = run->reachedTheEnd.tryAcquire(1, run->queue.endingMilliseconds());
         }
         if (!answered) {
             run->queue.interrupt();
-            answered = run->reachedTheEnd.tryAcquire(1, kLastMomentMilliseconds);
+            answered = run->reachedTheEnd.tryAcquire(1, m_lastMomentMilliseconds);
         }
-        for (const QString& print : run->giveUp(!answered))
-            writeErrorLine(QStringLiteral("程序结束时%1还没有送到打印服务，已放弃，不会打印。").arg(print));
+        for (const QString& line : run->giveUp(!answered))
+            writeErrorLine(line);
         if (!answered) {
             // Should the call ever end, the worker stops with it, telling nothing.
             QMetaObject::invokeMethod(run->worker, [run] {
@@ -362,6 +391,7 @@ public:
 private:
     std::unique_ptr<PrintRun> m_run;
     int m_endMilliseconds;
+    int m_lastMomentMilliseconds;
 };
 
 PdfTarget::PdfTarget(QString path, QMarginsF marginsMillimetres)

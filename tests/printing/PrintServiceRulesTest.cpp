@@ -184,6 +184,30 @@ private slots:
 
         QCOMPARE(connectionRefused(interrupted, elapsed, 5000), refused);
     }
+
+    // A print is given up with a silence only when it waited behind it: commanded before that
+    // silence ended, or at its last moment. One commanded after asks the service afresh.
+    void aPrintWaitingBehindASilenceGoesWithIt_data()
+    {
+        QTest::addColumn<qint64>("silenceEnded");  // -1: the service was never silent
+        QTest::addColumn<qint64>("commanded");
+        QTest::addColumn<bool>("givenUp");
+
+        QTest::newRow("never silent") << qint64(-1) << qint64(1000) << false;
+        QTest::newRow("commanded during the silence") << qint64(6000) << qint64(3000) << true;
+        QTest::newRow("commanded as it ended") << qint64(6000) << qint64(6000) << true;
+        QTest::newRow("commanded after it ended") << qint64(6000) << qint64(6001) << false;
+        QTest::newRow("commanded long after") << qint64(6000) << qint64(60000) << false;
+    }
+
+    void aPrintWaitingBehindASilenceGoesWithIt()
+    {
+        QFETCH(qint64, silenceEnded);
+        QFETCH(qint64, commanded);
+        QFETCH(bool, givenUp);
+
+        QCOMPARE(waitedBehindSilence(silenceEnded < 0 ? std::nullopt : std::optional(silenceEnded), commanded), givenUp);
+    }
 };
 
 QTEST_GUILESS_MAIN(PrintServiceRulesTest)

@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -70,6 +71,15 @@ struct Printing {
         dialog.answer = offered;
     }
 };
+
+// Points the temporary folder (where job files go) at the folder given, until the guard goes.
+auto tempFolderIs(const QString& folder)
+{
+    const std::optional<QByteArray> temp =
+        qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
+    qputenv("TMPDIR", folder.toUtf8());
+    return qScopeGuard([temp] { temp ? qputenv("TMPDIR", *temp) : qunsetenv("TMPDIR"); });
+}
 
 PageDrawing patientOnly(const QString& patient)
 {
@@ -537,26 +547,36 @@ private slots:
         QCOMPARE(recorder.texts(), QStringList());
     }
 
-    // Two prints on their way to a service that does not answer: the program ends within the
-    // README's bound (the end time, five seconds, and a little), not one wait after the other, and
-    // leaves word of each print that did not come out, told to nobody now. So it does when the
-    // print thread is inside a call that the end cannot break: without it, and without a crash
-    // should the call never end (its queue then lives on for the rest of this run, as the thread
-    // may still use it). A call that ends long after the end tells nothing to the target that is gone.
+    // Two prints on their way to a service that does not answer: the program ends within its
+    // bound (the end time, the queue's ending time and the last moment), not one wait after the
+    // other, and leaves word of each print that did not come out, told to nobody now. So it does
+    // when the print thread is inside a call that the end cannot break: without it, and without a
+    // crash should the call never end (its queue then lives on for the rest of this run, as the
+    // thread may still use it). A call that ends long after the end tells nothing to the target
+    // that is gone. The bound is set small here, so that a program that waited for the call would
+    // be seen waiting far longer, whatever the machine's load.
     void theProgramEndsWithinItsBound_data()
     {
         QTest::addColumn<int>("silentMilliseconds");  // 0: a call held that the end cannot break
         QTest::addColumn<int>("callEndsAfter");       // the held call, after the end began; -1: never
-        QTest::newRow("silent past the end time") << 60000 << 0;
-        QTest::newRow("silent for a second of the end time") << 1000 << 0;
-        QTest::newRow("call ends long after the end") << 0 << 8000;
-        QTest::newRow("call never ends") << 0 << -1;
+        QTest::addColumn<QString>("what");            // the line's end for each print
+        const QString givenUp = QStringLiteral("还没有送到打印服务，已放弃，不会打印。");
+        QTest::newRow("silent past the end time") << 60000 << 0 << givenUp;
+        // The silence gave them up before the end did: failed.
+        QTest::newRow("silent for part of the end time") << 300 << 0 << QStringLiteral("没有打印：打印没有成功，未能提示。");
+        QTest::newRow("call ends long after the end") << 0 << 4000 << givenUp;
+        QTest::newRow("call never ends") << 0 << -1 << givenUp;
     }
 
     void theProgramEndsWithinItsBound()
     {
         QFETCH(int, silentMilliseconds);
         QFETCH(int, callEndsAfter);
+        QFETCH(QString, what);
+        // Designed: 500 + 100 + 100 ms at most.
+        JobFollowTiming timing = kQuick;
+        timing.endMilliseconds = 500;
+        timing.lastMomentMilliseconds = 100;
         const bool held = silentMilliseconds == 0;
         QElapsedTimer clock;
         FakeQueue::State& queue = *new FakeQueue::State;
@@ -564,18 +584,16 @@ private slots:
         queue.silent = !held;
         queue.silentMilliseconds = silentMilliseconds;
         queue.holdCreateJob = queue.holdThroughInterrupt = held;
+        queue.endingMilliseconds = 100;
         MessageRecorder recorder;
         ScriptedFileDialog dialog;
         const StandardErrorCapture standardError;
         // The job files go here, to be seen gone: a given-up print leaves no prescription behind.
         const QTemporaryDir jobFolder;
-        const std::optional<QByteArray> temp =
-            qEnvironmentVariableIsSet("TMPDIR") ? std::optional(qgetenv("TMPDIR")) : std::nullopt;
-        qputenv("TMPDIR", jobFolder.path().toUtf8());
-        const auto restoreTemp = qScopeGuard([&temp] { temp ? qputenv("TMPDIR", *temp) : qunsetenv("TMPDIR"); });
+        const auto restoreTemp = tempFolderIs(jobFolder.path());
         std::jthread endsLate;
         {
-            PrinterTarget target(recorder, dialog, std::make_unique<FakeQueue>(queue));
+            PrinterTarget target(recorder, dialog, std::make_unique<FakeQueue>(queue), timing);
             for (const QString& job : {QStringLiteral("处方"), QStringLiteral("注射卡")})
                 QVERIFY(target.run(job, patientOnly(QStringLiteral("张三"))));
             QTRY_COMPARE(held ? queue.heldCount() : queue.callCount(), 1);
@@ -584,19 +602,22 @@ private slots:
             if (callEndsAfter > 0) {
                 endsLate = std::jthread([&queue, callEndsAfter] {
                     std::this_thread::sleep_for(std::chrono::milliseconds(callEndsAfter));
-                    queue.set([](FakeQueue::State& s) { s.holdCreateJob = false; });
+                    queue.release();
                 });
             }
         }
         const qint64 elapsed = clock.elapsed();
-        QVERIFY2(elapsed < (held ? 6500 : 6000), qPrintable(QString::number(elapsed)));
+        QVERIFY2(elapsed < 1500, qPrintable(QString::number(elapsed)));
+        // A held print gets the whole of its time before it is given up.
+        QVERIFY2(!held || elapsed >= 650, qPrintable(QString::number(elapsed)));
         QCOMPARE(queue.createdCount(), 0);
         if (!held)
             QCOMPARE(queue.callCount(), 1);
-        const QRegularExpression givenUp(
-            QStringLiteral("^qelvaro: 程序结束时打印“(处方|注射卡)”（\\d\\d:\\d\\d:\\d\\d 交付）还没有送到打印服务，已放弃，不会打印。$"));
-        QStringList lines = standardError.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("已放弃"));
-        lines.replaceInStrings(givenUp, QStringLiteral("\\1"));
+        const QRegularExpression untold(
+            QStringLiteral("^qelvaro: 程序结束时打印“(处方|注射卡)”（\\d\\d:\\d\\d:\\d\\d 交付）%1$")
+                .arg(QRegularExpression::escape(what)));
+        QStringList lines = standardError.text().split(u'\n', Qt::SkipEmptyParts).filter(QStringLiteral("程序结束时"));
+        lines.replaceInStrings(untold, QStringLiteral("\\1"));
         QCOMPARE(lines, QStringList({QStringLiteral("处方"), QStringLiteral("注射卡")}));
         QCOMPARE(QDir(jobFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
         if (callEndsAfter > 0) {
@@ -605,6 +626,93 @@ private slots:
         }
         QTest::qWait(50);
         QCOMPARE(recorder.texts(), QStringList());
+    }
+
+    // A print given up at the end while the printer look-up or the paper query (calls the end
+    // cannot break) held it: when the call returns at last, the application may be going away, so
+    // the print stops there, neither drawn nor written to a job file, and asks the queue nothing more.
+    void aPrintGivenUpAtTheEndDrawsNothing_data()
+    {
+        QTest::addColumn<bool>("atThePaper");  // else at the look-up
+        QTest::newRow("the look-up returns after the end") << false;
+        QTest::newRow("the paper query returns after the end") << true;
+    }
+
+    void aPrintGivenUpAtTheEndDrawsNothing()
+    {
+        QFETCH(bool, atThePaper);
+        JobFollowTiming timing = kQuick;
+        timing.lastMomentMilliseconds = 50;
+        // The held call outlives the target: its queue lives on for the rest of this run.
+        FakeQueue::State& queue = *new FakeQueue::State;
+        (atThePaper ? queue.holdPaper : queue.holdDefaultPrinter) = true;
+        queue.holdThroughInterrupt = true;
+        queue.endingMilliseconds = 50;
+        MessageRecorder recorder;
+        ScriptedFileDialog dialog;
+        const QTemporaryDir jobFolder;
+        const auto restoreTemp = tempFolderIs(jobFolder.path());
+        {
+            PrinterTarget target(recorder, dialog, std::make_unique<FakeQueue>(queue), timing);
+            QVERIFY(target.run(QStringLiteral("处方"), patientOnly(QStringLiteral("张三"))));
+            QTRY_COMPARE(queue.heldCount(), 1);
+            target.stopFollowing();
+        }
+        QFileSystemWatcher watcher({jobFolder.path()});
+        bool touched = false;
+        connect(&watcher, &QFileSystemWatcher::directoryChanged, [&touched] { touched = true; });
+        const int calls = queue.callCount();
+        queue.release();
+        QTRY_COMPARE(queue.heldCount(), 0);
+        // Drawing and writing would take a moment: given it, nothing comes.
+        QTest::qWait(1000);
+        QVERIFY(!touched);
+        QCOMPARE(QDir(jobFolder.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(queue.callCount(), calls + 1);  // the held call's own answer, nothing after it
+        QCOMPARE(queue.read<int>([](const FakeQueue::State& s) { return int(s.asked.size()); }), atThePaper ? 1 : 0);
+        QCOMPARE(recorder.texts(), QStringList());
+    }
+
+    // A print that did not come out once the window told no more (the program was ending) is
+    // written at the end as what became of it: no printer, failed, or given up unsent.
+    void anUntoldPrintIsWrittenAsWhatBecameOfIt_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<bool>("refuse");
+        QTest::addColumn<bool>("heldPastTheEnd");
+        QTest::addColumn<QString>("what");
+
+        const QString office = QStringLiteral("诊室打印机");
+        QTest::newRow("no printer") << QString() << false << false << QStringLiteral("没有打印：没有可用的打印机，未能提示。");
+        QTest::newRow("refused") << office << true << false << QStringLiteral("没有打印：打印没有成功，未能提示。");
+        QTest::newRow("given up") << office << false << true
+                                  << QStringLiteral("还没有送到打印服务，已放弃，不会打印。");
+    }
+
+    void anUntoldPrintIsWrittenAsWhatBecameOfIt()
+    {
+        QFETCH(QString, printer);
+        QFETCH(bool, refuse);
+        QFETCH(bool, heldPastTheEnd);
+        QFETCH(QString, what);
+
+        const StandardErrorCapture standardError;
+        {
+            // Time enough for the print to fail on its own before the end gives it up.
+            Printing p({10, 80, heldPastTheEnd ? 200 : 10000, 20});
+            p.queue.printer = printer;
+            p.queue.refuse = refuse;
+            p.queue.holdDefaultPrinter = true;
+            QVERIFY(p.target.run(QStringLiteral("处方"), patientOnly(QStringLiteral("张三"))));
+            QTRY_COMPARE(p.queue.heldCount(), 1);
+            p.target.stopFollowing();
+            if (!heldPastTheEnd)
+                p.queue.release();
+        }
+        const QRegularExpression line(QStringLiteral("^qelvaro: 程序结束时打印“处方”（\\d\\d:\\d\\d:\\d\\d 交付）(.*)$"));
+        QStringList lines = standardError.text().split(u'\n', Qt::SkipEmptyParts).filter(line);
+        lines.replaceInStrings(line, QStringLiteral("\\1"));
+        QCOMPARE(lines, QStringList{what});
     }
 
     // A printout with nothing visible on it is told, goes to no printer and offers no file.

@@ -25,7 +25,10 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <memory>
 
@@ -78,6 +81,38 @@ bool writeFile(const QString& path, const QByteArray& content, QFileDevice::Perm
         return false;
     file.close();
     return !permissions || file.setPermissions(permissions);
+}
+
+// The scheduler's folders are named for the test run that made them, so that a later run can tell
+// which were left by a run that was killed.
+constexpr QLatin1StringView kFolderPrefix("qelvaro-scheduler-");
+
+// Removes the scheduler folders of runs that no longer run: only folders (not links) this account
+// owns, in the temporary folder.
+void removeFoldersOfEndedRuns()
+{
+    const QDir temp = QDir::temp();
+    const QStringList names = temp.entryList({kFolderPrefix + u'*'}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden);
+    for (const QString& name : names) {
+        bool isNumber = false;
+        const pid_t pid = name.mid(kFolderPrefix.size()).section(u'-', 0, 0).toInt(&isNumber);
+        const bool ended = isNumber && pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH;
+        if (!ended)
+            continue;
+        const QString folder = temp.filePath(name);
+        struct stat info {};
+        if (::lstat(QFile::encodeName(folder).constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        QDir(folder).removeRecursively();
+    }
+}
+
+// CI installs and runs the scheduler: there, not having it is a failure, not a skip.
+bool onCi()
+{
+    const QByteArray ci = qgetenv("CI").trimmed().toLower();
+    return ci == "true" || ci == "1";
 }
 
 // A5 whose printable area leaves 3 mm on the left, 11 mm at the top, 7 mm on the right and 5 mm at
@@ -217,7 +252,8 @@ private:
         return written;
     }
 
-    QTemporaryDir m_folder;
+    QTemporaryDir m_folder{QDir::temp().filePath(kFolderPrefix + QString::number(::getpid()) +
+                                                 QStringLiteral("-XXXXXX"))};
     QProcess m_process;
     int m_port = 0;
     QString m_whyNot;
@@ -248,11 +284,12 @@ private slots:
         // libcups would take a printer named here for the default one, whatever the scheduler says.
         qunsetenv("PRINTER");
         qunsetenv("LPDEST");
+        removeFoldersOfEndedRuns();
         m_scheduler = std::make_unique<OwnScheduler>();
         if (!m_scheduler->whyNot().isEmpty()) {
-            // CI installs and runs the scheduler: there, not having it is a failure, not a skip.
-            if (qEnvironmentVariableIsSet("CI"))
+            if (onCi())
                 QFAIL(qPrintable(m_scheduler->whyNot()));
+            // ctest reports the test as not run on this line.
             QSKIP(qPrintable(m_scheduler->whyNot()));
         }
         QVERIFY2(m_scheduler->failure().isEmpty(), qPrintable(m_scheduler->failure()));

@@ -40,8 +40,11 @@ public:
                                                // without it before it turns up (-1: it never does)
         bool refuseCancel = false;             // the job is printing: it cannot be cancelled
         bool silentAtCancel = false;           // falls silent when a cancel is first tried
+        bool holdDefaultPrinter = false;       // looking up the default printer waits until let go
+        bool holdPaper = false;                // asking for the paper waits until let go
         bool holdCreateJob = false;            // creating a job waits until let go
-        bool holdThroughInterrupt = false;     // ... and the program's end does not let it go
+        bool holdThroughInterrupt = false;     // ... and the program's end does not let a held call go
+        int endingMilliseconds = kEndingMilliseconds;  // what the queue says of its calls after the end
         bool interrupted = false;              // the program is ending
         int created = 0;                       // jobs made; job n has the id n
         QStringList jobs;                      // names of the jobs whose document was taken
@@ -84,7 +87,7 @@ public:
         QList<int> documents() const { return read<QList<int>>([](const State& s) { return s.documented; }); }
         void release()
         {
-            set([](State& s) { s.holdCreateJob = false; });
+            set([](State& s) { s.holdDefaultPrinter = s.holdPaper = s.holdCreateJob = false; });
         }
     };
     explicit FakePrintQueue(State& state) : m_state(state) { m_life.start(); }
@@ -92,6 +95,7 @@ public:
     Reply defaultPrinter(QString& name) override
     {
         const QMutexLocker lock(&m_state.mutex);
+        heldWhile(&State::holdDefaultPrinter);
         if (!answers())
             return Reply::Silent;
         name = m_state.printer;
@@ -100,6 +104,7 @@ public:
     Reply paper(const QString&, QPageLayout::Orientation orientation, Paper& paper) override
     {
         const QMutexLocker lock(&m_state.mutex);
+        heldWhile(&State::holdPaper);
         if (!answers())
             return Reply::Silent;
         m_state.asked << orientation;
@@ -109,12 +114,7 @@ public:
     Reply createJob(const QString& printer, const QString& jobName, const Paper&, int& jobId) override
     {
         const QMutexLocker lock(&m_state.mutex);
-        if (m_state.holdCreateJob) {
-            ++m_state.held;
-            while (m_state.holdCreateJob && (!m_state.interrupted || m_state.holdThroughInterrupt))
-                m_state.wake.wait(&m_state.mutex);
-            --m_state.held;
-        }
+        heldWhile(&State::holdCreateJob);
         if (!answers())
             return Reply::Silent;
         if (m_state.refuse || printer != m_state.printer)
@@ -188,8 +188,22 @@ public:
     {
         m_state.set([](State& s) { s.interrupted = true; });
     }
+    int endingMilliseconds() const override
+    {
+        return m_state.read<int>([](const State& s) { return s.endingMilliseconds; });
+    }
 
 private:
+    // Under the lock: waits while the test holds this kind of call.
+    void heldWhile(bool State::*hold)
+    {
+        if (!(m_state.*hold))
+            return;
+        ++m_state.held;
+        while (m_state.*hold && (!m_state.interrupted || m_state.holdThroughInterrupt))
+            m_state.wake.wait(&m_state.mutex);
+        --m_state.held;
+    }
     // Under the lock: takes the call's time; false when the service says nothing. The program's end
     // cuts a wait short.
     bool answers()
