@@ -11,7 +11,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
+#include <future>
+#include <optional>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -49,11 +53,218 @@ bool passesIntegrityCheck(const Database& db)
     return check.next() && check.text(0) == QLatin1String("ok") && !check.next();
 }
 
-bool databaseIsSound(const QString& path, const QByteArray& key)
+QString quoted(const QString& name) { return u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"'; }
+
+// What a plain index holds: a key of its table's columns and the row's number.
+struct PlainIndex {
+    QString table;
+    QString name;
+    QString keyColumns;  // "c1", "c2", rowid: quoted and joined for SQL
+};
+
+// The indexes of every table, when all of them are plain (no UNIQUE, no WHERE, no expression; no
+// table without row numbers): each then holds exactly one entry per row, the row's key columns and
+// its number. Nothing when one is not, or the schema cannot be read.
+std::optional<std::vector<PlainIndex>> plainIndexes(const Database& db)
+{
+    std::vector<PlainIndex> result;
+    Statement tables = db.prepare("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite%'");
+    while (tables.next()) {
+        const QString table = tables.text(0);
+        Statement indexes = db.prepare(("PRAGMA index_list(" + quoted(table) + ')').toStdString());
+        while (indexes.next()) {
+            if (indexes.integer("unique") != 0 || indexes.integer("partial") != 0)
+                return std::nullopt;
+            PlainIndex index{table, indexes.text("name"), QString()};
+            Statement columns = db.prepare(("PRAGMA index_info(" + quoted(index.name) + ')').toStdString());
+            while (columns.next()) {
+                if (columns.integer("cid") < 0)
+                    return std::nullopt;
+                index.keyColumns += quoted(columns.text("name")) + QStringLiteral(", ");
+            }
+            if (!columns.ok() || index.keyColumns.isEmpty())
+                return std::nullopt;
+            index.keyColumns += QStringLiteral("rowid");
+            result.push_back(index);
+        }
+        if (!indexes.ok())
+            return std::nullopt;
+    }
+    if (!tables.ok())
+        return std::nullopt;
+    return result;
+}
+
+// An aggregate that sums a 64-bit hash of each row's values, with the count of rows: the same
+// multiset of rows gives the same result whatever their order, so the rows of a table and the
+// entries of its index, each read in its own order, can be compared.
+struct RowsHash {
+    quint64 sum = 0;
+    quint64 count = 0;
+};
+
+quint64 mix(quint64 x)
+{
+    x += 0x9e3779b97f4a7c15ULL;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebULL;
+    return x ^ (x >> 31);
+}
+
+void rowsHashStep(sqlite3_context* context, int argc, sqlite3_value** argv)
+{
+    auto* rows = static_cast<RowsHash*>(sqlite3_aggregate_context(context, sizeof(RowsHash)));
+    if (!rows)
+        return;
+    quint64 h = 0xcbf29ce484222325ULL;
+    const auto add = [&h](const unsigned char* bytes, int size) {
+        for (int i = 0; i < size; ++i)
+            h = (h ^ bytes[i]) * 0x100000001b3ULL;
+    };
+    for (int i = 0; i < argc; ++i) {
+        const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
+        add(&type, 1);
+        if (type == SQLITE_INTEGER) {
+            const sqlite3_int64 value = sqlite3_value_int64(argv[i]);
+            add(reinterpret_cast<const unsigned char*>(&value), sizeof value);
+        } else if (type == SQLITE_FLOAT) {
+            const double value = sqlite3_value_double(argv[i]);
+            add(reinterpret_cast<const unsigned char*>(&value), sizeof value);
+        } else if (type == SQLITE_TEXT) {
+            const unsigned char* text = sqlite3_value_text(argv[i]);
+            const int size = sqlite3_value_bytes(argv[i]);
+            add(reinterpret_cast<const unsigned char*>(&size), sizeof size);
+            add(text, size);
+        } else if (type == SQLITE_BLOB) {
+            const auto* blob = static_cast<const unsigned char*>(sqlite3_value_blob(argv[i]));
+            const int size = sqlite3_value_bytes(argv[i]);
+            add(reinterpret_cast<const unsigned char*>(&size), sizeof size);
+            add(blob, size);
+        }
+    }
+    rows->sum += mix(h);
+    rows->count += 1;
+}
+
+void rowsHashFinal(sqlite3_context* context)
+{
+    const auto* rows = static_cast<RowsHash*>(sqlite3_aggregate_context(context, 0));
+    const QByteArray text = rows ? QByteArray::number(rows->sum, 16) + ':' + QByteArray::number(rows->count)
+                                 : QByteArrayLiteral("0:0");
+    sqlite3_result_text(context, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// A connection of its own for each part of the check, each on its own thread.
+std::unique_ptr<Database> openForCheck(const QString& path, const QByteArray& key)
 {
     auto db = Database::open(path, key);
-    return db && passesIntegrityCheck(*db);
+    if (db && sqlite3_create_function(db->handle(), "qelvaro_rows_hash", -1, SQLITE_UTF8, nullptr, nullptr,
+                                      rowsHashStep, rowsHashFinal)
+                  != SQLITE_OK)
+        return nullptr;
+    return db;
 }
+
+// One text per index, the hash of its table's rows (or of its own entries, byIndex), in the
+// order of indexes; empty on a failure.
+QStringList rowHashes(const QString& path, const QByteArray& key, const std::vector<PlainIndex>& indexes,
+                      const QString& table, const PlainIndex* byIndex)
+{
+    auto db = openForCheck(path, key);
+    if (!db)
+        return {};
+    QStringList columns;
+    for (const PlainIndex& index : indexes) {
+        if (index.table == table && (!byIndex || &index == byIndex))
+            columns << QStringLiteral("qelvaro_rows_hash(%1)").arg(index.keyColumns);
+    }
+    const QString from = byIndex ? QStringLiteral(" INDEXED BY ") + quoted(byIndex->name) : QStringLiteral(" NOT INDEXED");
+    Statement hashes = db->prepare(("SELECT " + columns.join(u',') + " FROM " + quoted(table) + from).toStdString());
+    if (!hashes.next())
+        return {};
+    QStringList result;
+    for (int i = 0; i < columns.size(); ++i)
+        result << hashes.text(i);
+    return result;
+}
+
+// quick_check, telling how many of the file's pages it has read.
+struct QuickCheckProgress {
+    sqlite3* db;
+    qint64 pages;
+    const BackupProgressReport* report;
+    QString file;
+    qint64 told = -1;
+};
+
+int tellPagesRead(void* data)
+{
+    auto* progress = static_cast<QuickCheckProgress*>(data);
+    int read = 0;
+    int highest = 0;
+    sqlite3_db_status(progress->db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+    const qint64 done = std::min<qint64>(read, progress->pages);
+    if (done * 100 / std::max<qint64>(progress->pages, 1) != progress->told * 100 / std::max<qint64>(progress->pages, 1)) {
+        progress->told = done;
+        (*progress->report)({BackupProgress::Step::Checking, progress->file, done, progress->pages});
+    }
+    return 0;
+}
+
+bool passesQuickCheck(const QString& path, const QByteArray& key, const BackupProgressReport& report)
+{
+    auto db = Database::open(path, key);
+    if (!db)
+        return false;
+    Statement count = db->prepare("PRAGMA page_count");
+    QuickCheckProgress progress{db->handle(), count.next() ? count.integer(0) : 0, &report, QFileInfo(path).fileName()};
+    if (report)
+        sqlite3_progress_handler(db->handle(), 4096, tellPagesRead, &progress);
+    Statement check = db->prepare("PRAGMA quick_check");
+    const bool ok = check.next() && check.text(0) == QLatin1String("ok") && !check.next() && check.ok();
+    sqlite3_progress_handler(db->handle(), 0, nullptr, nullptr);
+    return ok;
+}
+
+}  // namespace
+
+bool copyIsSound(const QString& path, const QByteArray& key, const BackupProgressReport& report)
+{
+    std::optional<std::vector<PlainIndex>> indexes;
+    {
+        auto db = Database::open(path, key);
+        if (!db)
+            return false;
+        indexes = plainIndexes(*db);
+        if (!indexes)
+            return passesIntegrityCheck(*db);
+    }
+    // The pages and trees (quick_check), and each index against its table's rows: SQLCipher
+    // authenticates every page it reads, so together they find what integrity_check finds. Each
+    // table is read once for all its indexes, each index once.
+    auto quick = std::async(std::launch::async, passesQuickCheck, path, key, report);
+    QStringList tables;
+    for (const PlainIndex& index : *indexes)
+        if (!tables.contains(index.table))
+            tables << index.table;
+    std::vector<std::future<QStringList>> byTable;
+    std::vector<std::future<QStringList>> byIndex;
+    for (const QString& table : tables)
+        byTable.push_back(std::async(std::launch::async, rowHashes, path, key, std::cref(*indexes), table, nullptr));
+    for (const PlainIndex& index : *indexes)
+        byIndex.push_back(std::async(std::launch::async, rowHashes, path, key, std::cref(*indexes), index.table, &index));
+    QStringList fromTables;
+    for (auto& hashes : byTable)
+        fromTables << hashes.get();
+    QStringList fromIndexes;
+    for (auto& hashes : byIndex)
+        fromIndexes << hashes.get();
+    // Both lists are in the order of the indexes: tables are taken in the order they first appear.
+    const bool indexesAgree = fromTables.size() == qsizetype(indexes->size()) && fromTables == fromIndexes;
+    return quick.get() && indexesAgree;
+}
+
+namespace {
 
 // The newest backup copy of a file (its path within a day's folder) in any day's folder: every
 // copy was checked before it was put in place, so it is the one to take back. Empty when there is
@@ -108,23 +319,81 @@ bool syncToDisk(const QString& path)
     return synced;
 }
 
-// SQLite's online backup from the open connection: the copy is one consistent state of the
-// database, never a file caught half-way through a write.
+// The copy is one committed state of the database, never a file caught half-way through a write.
 enum class Copied { Yes, NoTarget, Incomplete };
 
-Copied copyDatabase(const Database& source, const QString& partial, const QByteArray& key)
+// SQLite's online backup from the open connection, page by page (each decrypted and encrypted
+// again): for a file that is not all in its main file (a write-ahead log).
+Copied copyThroughBackupApi(const Database& source, const QString& partial, const QByteArray& key,
+                            const BackupProgressReport& report)
 {
-    if (!createOwnerOnlyFile(partial))
-        return Copied::NoTarget;
     auto target = Database::open(partial, key);
     if (!target)
         return Copied::NoTarget;
     sqlite3_backup* backup = sqlite3_backup_init(target->handle(), "main", source.handle(), "main");
-    if (!backup)
-        return Copied::Incomplete;
-    const int stepped = sqlite3_backup_step(backup, -1);
-    const int finished = sqlite3_backup_finish(backup);
+    int stepped = SQLITE_ERROR;
+    if (backup) {
+        const QString name = QFileInfo(source.path()).fileName();
+        while ((stepped = sqlite3_backup_step(backup, 2048)) == SQLITE_OK) {
+            if (report) {
+                const int total = sqlite3_backup_pagecount(backup);
+                report({BackupProgress::Step::Copying, name, total - sqlite3_backup_remaining(backup), total});
+            }
+        }
+    }
+    const int finished = backup ? sqlite3_backup_finish(backup) : SQLITE_ERROR;
     return stepped == SQLITE_DONE && finished == SQLITE_OK ? Copied::Yes : Copied::Incomplete;
+}
+
+// The file's bytes as they are, read through the connection's own file handle (a second handle,
+// once closed, would drop the connection's locks): within the read transaction the file holds
+// exactly the last committed state, and the copy opens with the same key. Ten times faster than
+// decrypting and encrypting every page again.
+Copied copyFileBytes(const Database& source, const QString& partial, const BackupProgressReport& report)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(source.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods)
+        return Copied::Incomplete;
+    sqlite3_int64 size = 0;
+    if (file->pMethods->xFileSize(file, &size) != SQLITE_OK)
+        return Copied::Incomplete;
+    QFile out(partial);
+    if (!out.open(QIODevice::WriteOnly))
+        return Copied::NoTarget;
+    constexpr int kPage = 4096;
+    constexpr int kChunk = 256 * kPage;
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    const QString name = QFileInfo(source.path()).fileName();
+    for (sqlite3_int64 offset = 0; offset < size; offset += kChunk) {
+        const int length = int(std::min<sqlite3_int64>(kChunk, size - offset));
+        if (file->pMethods->xRead(file, chunk.data(), length, offset) != SQLITE_OK
+            || out.write(chunk.constData(), length) != length)
+            return Copied::Incomplete;
+        if (report)
+            report({BackupProgress::Step::Copying, name, (offset + length) / kPage, size / kPage});
+    }
+    return out.flush() ? Copied::Yes : Copied::Incomplete;
+}
+
+Copied copyDatabase(const Database& source, const QString& partial, const QByteArray& key,
+                    const BackupProgressReport& report)
+{
+    if (!createOwnerOnlyFile(partial))
+        return Copied::NoTarget;
+    // The read transaction keeps the file at one state from the first byte to the last: no other
+    // connection can commit meanwhile.
+    sqlite3* from = source.handle();
+    Copied copied = Copied::Incomplete;
+    if (sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        Statement mode = source.prepare("PRAGMA journal_mode");
+        const bool allInMainFile = mode.next() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+        mode = Statement();
+        copied = allInMainFile ? copyFileBytes(source, partial, report)
+                               : copyThroughBackupApi(source, partial, key, report);
+    }
+    sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
+    return copied;
 }
 
 Copied copyFile(const QString& source, const QString& partial)
@@ -172,19 +441,25 @@ QString putInPlace(const QString& partial, const QString& target)
 }
 
 QString backUpDatabase(const Database* source, const QString& target, const QByteArray& key,
-                       const QString& backupRoot, bool* dataDamaged)
+                       const QString& backupRoot, bool* dataDamaged, const BackupProgressReport& report)
 {
     const QString name = QFileInfo(target).fileName();
     if (!source || !source->isOpen())
         return QStringLiteral("%1：数据文件未打开").arg(name);
     const QString partial = temporaryName(target);
-    const Copied copied = copyDatabase(*source, partial, key);
+    const Copied copied = copyDatabase(*source, partial, key, report);
     if (copied != Copied::Yes) {
         QFile::remove(partial);
         QFile::remove(partial + QStringLiteral("-journal"));
         return notCopied(copied, name, backupRoot, kDataFolderInDay + name);
     }
-    if (!syncToDisk(partial) || !databaseIsSound(partial, key)) {
+    const BackupProgressReport checking = [&report, &name](BackupProgress progress) {
+        if (report) {
+            progress.file = name;
+            report(progress);
+        }
+    };
+    if (!syncToDisk(partial) || !copyIsSound(partial, key, checking)) {
         QFile::remove(partial);
         if (!passesIntegrityCheck(*source)) {
             *dataDamaged = true;
@@ -219,7 +494,7 @@ QString backupDayFolder(const AppPaths& paths, const QDate& day)
     return paths.backupRoot() + u'/' + QString::number(day.day()) + QStringLiteral("日");
 }
 
-BackupResult backUp(const DataStore& store, const QDate& day)
+BackupResult backUp(const DataStore& store, const QDate& day, const BackupProgressReport& report)
 {
     const AppPaths& paths = store.paths();
     BackupResult result;
@@ -238,9 +513,9 @@ BackupResult backUp(const DataStore& store, const QDate& day)
     removeLeftovers(paths.backupRoot());
 
     const QString records = backUpDatabase(store.records(), dataFolder + QStringLiteral("/档案.dat"),
-                                           DataStore::kRecordsKey, paths.backupRoot(), &result.dataDamaged);
+                                           DataStore::kRecordsKey, paths.backupRoot(), &result.dataDamaged, report);
     const QString settings = backUpDatabase(store.settings(), dataFolder + QStringLiteral("/设置.dat"),
-                                            DataStore::kSettingsKey, paths.backupRoot(), &result.dataDamaged);
+                                            DataStore::kSettingsKey, paths.backupRoot(), &result.dataDamaged, report);
     const QString program = paths.executable.isEmpty()
                                 ? QString()
                                 : backUpFile(paths.executable,

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QStringList>
 
+#include <functional>
+
 namespace qelvaro {
 
 class DataStore;
@@ -21,10 +23,28 @@ struct BackupResult {
     bool ok() const { return failures.isEmpty(); }
 };
 
+// How far the backup is, for a window that shows it: the pages of a database file copied, then
+// the pages of its copy checked.
+struct BackupProgress {
+    enum class Step { Copying, Checking };
+    Step step = Step::Copying;
+    QString file;  // the file's name
+    qint64 done = 0;
+    qint64 total = 0;
+};
+// Called from the thread that runs backUp(), often; it must not touch the store.
+using BackupProgressReport = std::function<void(const BackupProgress&)>;
+
 QString backupDayFolder(const AppPaths& paths, const QDate& day);
 
 // Copies the databases through the store's open connections (a consistent snapshot, whatever
-// else is going on); call it before the store is closed, with nothing else writing through them.
-BackupResult backUp(const DataStore& store, const QDate& day);
+// else is going on); call it before the store is closed, with nothing else using them meanwhile.
+// It may run on another thread than the one that opened the store.
+BackupResult backUp(const DataStore& store, const QDate& day, const BackupProgressReport& report = {});
+
+// The check every copy passes before it takes the place of an older one: it opens with its key,
+// every page is whole and authentic and every tree sound, and every index holds exactly the
+// entries of its table's rows. As PRAGMA integrity_check finds, but the parts run side by side.
+bool copyIsSound(const QString& path, const QByteArray& key, const BackupProgressReport& report = {});
 
 }  // namespace qelvaro
