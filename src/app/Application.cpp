@@ -91,6 +91,7 @@ void Application::waitForTheLastClose()
         QStringLiteral("上次关闭程序时的数据备份还没有完成，请稍候。\n备份完成后，程序会自动启动。"));
     m_progress->setObjectName(QStringLiteral("waitForCloseWindow"));
     connect(m_progress.get(), &ProgressWindow::closeRequested, this, &Application::finish);
+    m_progress->adjustSize();
     centreOnScreen(m_progress.get());
     m_progress->show();
     m_waitTimer = new QTimer(this);
@@ -317,18 +318,28 @@ BackupResult Application::backUpShowingProgress()
     QTimer showLater;
     showLater.setSingleShot(true);
     connect(&showLater, &QTimer::timeout, window, [this, window] {
+        window->adjustSize();
         centreOnScreen(window, {.screenOf = m_main ? m_main.get() : nullptr});
         window->show();
     });
     showLater.start(400);
-    const BackupProgressReport report = [window](const BackupProgress& progress) {
-        QMetaObject::invokeMethod(window, [window, progress] {
-            const bool copying = progress.step == BackupProgress::Step::Copying;
-            window->setDetail((copying ? QStringLiteral("正在复制 %1（%2/%3 页）") : QStringLiteral("正在校验 %1 的备份副本（%2/%3 页）"))
-                                  .arg(progress.file)
-                                  .arg(progress.done)
-                                  .arg(progress.total));
-            window->setProgress(progress.done, progress.total);
+    // A data file is copied and checked at once: the window tells both, for the file at hand.
+    struct Shown {
+        QString file;
+        qint64 copied = 0, checked = 0, total = 0;
+    };
+    auto shown = std::make_shared<Shown>();
+    const BackupProgressReport report = [window, shown](const BackupProgress& progress) {
+        QMetaObject::invokeMethod(window, [window, shown, progress] {
+            if (progress.file != shown->file)
+                *shown = Shown{progress.file};
+            (progress.step == BackupProgress::Step::Copying ? shown->copied : shown->checked) = progress.done;
+            shown->total = progress.total;
+            window->setDetail(QStringLiteral("%1：已复制 %2%，已校验 %3%")
+                                  .arg(shown->file)
+                                  .arg(shown->copied * 100 / std::max<qint64>(shown->total, 1))
+                                  .arg(shown->checked * 100 / std::max<qint64>(shown->total, 1)));
+            window->setProgress(shown->copied + shown->checked, 2 * shown->total);
         }, Qt::QueuedConnection);
     };
     BackupResult result;

@@ -5,6 +5,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace qelvaro {
 
 ProgressWindow::ProgressWindow(const QString& text, QWidget* parent)
@@ -17,6 +19,7 @@ ProgressWindow::ProgressWindow(const QString& text, QWidget* parent)
     m_text->setObjectName(QStringLiteral("progressText"));
     m_text->setWordWrap(true);
     m_detail->setObjectName(QStringLiteral("progressDetail"));
+    m_detail->hide();
     m_bar->setObjectName(QStringLiteral("progressBar"));
     m_bar->setTextVisible(false);
     m_bar->setRange(0, 0);
@@ -29,7 +32,11 @@ ProgressWindow::ProgressWindow(const QString& text, QWidget* parent)
     setMinimumWidth(360);
 }
 
-void ProgressWindow::setDetail(const QString& detail) { m_detail->setText(detail); }
+void ProgressWindow::setDetail(const QString& detail)
+{
+    m_detail->setText(detail);
+    m_detail->setVisible(!detail.isEmpty());
+}
 
 void ProgressWindow::setProgress(qint64 done, qint64 total)
 {

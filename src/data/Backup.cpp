@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <future>
 #include <optional>
@@ -165,10 +166,69 @@ std::unique_ptr<Database> openForCheck(const QString& path, const QByteArray& ke
     return db;
 }
 
+// How far the check is: the pages its scans have read, of the file's. The part quick_check does
+// is one step of SQLite's that tells nothing until it ends, so the scans beside it speak for both.
+class CheckProgress {
+public:
+    CheckProgress(const BackupProgressReport& report, QString file, qint64 pages)
+        : m_report(report), m_file(std::move(file)), m_pages(std::max<qint64>(pages, 1))
+    {
+    }
+
+    // Follows one connection's page reads while it runs a statement.
+    class Follower {
+    public:
+        Follower(CheckProgress& progress, sqlite3* db) : m_progress(progress), m_db(db)
+        {
+            if (m_progress.m_report)
+                sqlite3_progress_handler(m_db, 1000, &Follower::step, this);
+        }
+        ~Follower() { sqlite3_progress_handler(m_db, 0, nullptr, nullptr); }
+        Follower(const Follower&) = delete;
+        Follower& operator=(const Follower&) = delete;
+
+    private:
+        static int step(void* data)
+        {
+            auto* self = static_cast<Follower*>(data);
+            int read = 0;
+            int highest = 0;
+            sqlite3_db_status(self->m_db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
+            self->m_progress.add(read - self->m_read);
+            self->m_read = read;
+            return 0;
+        }
+        CheckProgress& m_progress;
+        sqlite3* m_db;
+        int m_read = 0;
+    };
+
+private:
+    void add(qint64 pages)
+    {
+        const qint64 done = std::min(m_read.fetch_add(pages) + pages, m_pages);
+        // Told at each hundredth, by whichever thread gets there.
+        const int percent = int(done * 100 / m_pages);
+        int told = m_told.load();
+        while (percent > told) {
+            if (m_told.compare_exchange_weak(told, percent)) {
+                m_report({BackupProgress::Step::Checking, m_file, done, m_pages});
+                return;
+            }
+        }
+    }
+
+    const BackupProgressReport& m_report;
+    const QString m_file;
+    const qint64 m_pages;
+    std::atomic<qint64> m_read{0};
+    std::atomic<int> m_told{0};
+};
+
 // One text per index, the hash of its table's rows (or of its own entries, byIndex), in the
 // order of indexes; empty on a failure.
 QStringList rowHashes(const QString& path, const QByteArray& key, const std::vector<PlainIndex>& indexes,
-                      const QString& table, const PlainIndex* byIndex)
+                      const QString& table, const PlainIndex* byIndex, CheckProgress& progress)
 {
     auto db = openForCheck(path, key);
     if (!db)
@@ -180,6 +240,7 @@ QStringList rowHashes(const QString& path, const QByteArray& key, const std::vec
     }
     const QString from = byIndex ? QStringLiteral(" INDEXED BY ") + quoted(byIndex->name) : QStringLiteral(" NOT INDEXED");
     Statement hashes = db->prepare(("SELECT " + columns.join(u',') + " FROM " + quoted(table) + from).toStdString());
+    const CheckProgress::Follower follower(progress, db->handle());
     if (!hashes.next())
         return {};
     QStringList result;
@@ -188,49 +249,21 @@ QStringList rowHashes(const QString& path, const QByteArray& key, const std::vec
     return result;
 }
 
-// quick_check, telling how many of the file's pages it has read.
-struct QuickCheckProgress {
-    sqlite3* db;
-    qint64 pages;
-    const BackupProgressReport* report;
-    QString file;
-    qint64 told = -1;
-};
-
-int tellPagesRead(void* data)
-{
-    auto* progress = static_cast<QuickCheckProgress*>(data);
-    int read = 0;
-    int highest = 0;
-    sqlite3_db_status(progress->db, SQLITE_DBSTATUS_CACHE_MISS, &read, &highest, 0);
-    const qint64 done = std::min<qint64>(read, progress->pages);
-    if (done * 100 / std::max<qint64>(progress->pages, 1) != progress->told * 100 / std::max<qint64>(progress->pages, 1)) {
-        progress->told = done;
-        (*progress->report)({BackupProgress::Step::Checking, progress->file, done, progress->pages});
-    }
-    return 0;
-}
-
-bool passesQuickCheck(const QString& path, const QByteArray& key, const BackupProgressReport& report)
+bool passesQuickCheck(const QString& path, const QByteArray& key)
 {
     auto db = Database::open(path, key);
     if (!db)
         return false;
-    Statement count = db->prepare("PRAGMA page_count");
-    QuickCheckProgress progress{db->handle(), count.next() ? count.integer(0) : 0, &report, QFileInfo(path).fileName()};
-    if (report)
-        sqlite3_progress_handler(db->handle(), 4096, tellPagesRead, &progress);
     Statement check = db->prepare("PRAGMA quick_check");
-    const bool ok = check.next() && check.text(0) == QLatin1String("ok") && !check.next() && check.ok();
-    sqlite3_progress_handler(db->handle(), 0, nullptr, nullptr);
-    return ok;
+    return check.next() && check.text(0) == QLatin1String("ok") && !check.next() && check.ok();
 }
 
 }  // namespace
 
-bool copyIsSound(const QString& path, const QByteArray& key, const BackupProgressReport& report)
+bool databaseIsSound(const QString& path, const QByteArray& key, const BackupProgressReport& report)
 {
     std::optional<std::vector<PlainIndex>> indexes;
+    qint64 pages = 0;
     {
         auto db = Database::open(path, key);
         if (!db)
@@ -238,11 +271,14 @@ bool copyIsSound(const QString& path, const QByteArray& key, const BackupProgres
         indexes = plainIndexes(*db);
         if (!indexes)
             return passesIntegrityCheck(*db);
+        Statement count = db->prepare("PRAGMA page_count");
+        pages = count.next() ? count.integer(0) : 0;
     }
+    CheckProgress progress(report, QFileInfo(path).fileName(), pages);
     // The pages and trees (quick_check), and each index against its table's rows: SQLCipher
     // authenticates every page it reads, so together they find what integrity_check finds. Each
     // table is read once for all its indexes, each index once.
-    auto quick = std::async(std::launch::async, passesQuickCheck, path, key, report);
+    auto quick = std::async(std::launch::async, passesQuickCheck, path, key);
     QStringList tables;
     for (const PlainIndex& index : *indexes)
         if (!tables.contains(index.table))
@@ -250,9 +286,9 @@ bool copyIsSound(const QString& path, const QByteArray& key, const BackupProgres
     std::vector<std::future<QStringList>> byTable;
     std::vector<std::future<QStringList>> byIndex;
     for (const QString& table : tables)
-        byTable.push_back(std::async(std::launch::async, rowHashes, path, key, std::cref(*indexes), table, nullptr));
+        byTable.push_back(std::async(std::launch::async, rowHashes, path, key, std::cref(*indexes), table, nullptr, std::ref(progress)));
     for (const PlainIndex& index : *indexes)
-        byIndex.push_back(std::async(std::launch::async, rowHashes, path, key, std::cref(*indexes), index.table, &index));
+        byIndex.push_back(std::async(std::launch::async, rowHashes, path, key, std::cref(*indexes), index.table, &index, std::ref(progress)));
     QStringList fromTables;
     for (auto& hashes : byTable)
         fromTables << hashes.get();
@@ -376,24 +412,17 @@ Copied copyFileBytes(const Database& source, const QString& partial, const Backu
     return out.flush() ? Copied::Yes : Copied::Incomplete;
 }
 
+// Within a read transaction of the source connection: the file stays at one committed state from
+// the first byte to the last, as no other connection can commit meanwhile.
 Copied copyDatabase(const Database& source, const QString& partial, const QByteArray& key,
                     const BackupProgressReport& report)
 {
     if (!createOwnerOnlyFile(partial))
         return Copied::NoTarget;
-    // The read transaction keeps the file at one state from the first byte to the last: no other
-    // connection can commit meanwhile.
-    sqlite3* from = source.handle();
-    Copied copied = Copied::Incomplete;
-    if (sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
-        Statement mode = source.prepare("PRAGMA journal_mode");
-        const bool allInMainFile = mode.next() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
-        mode = Statement();
-        copied = allInMainFile ? copyFileBytes(source, partial, report)
-                               : copyThroughBackupApi(source, partial, key, report);
-    }
-    sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
-    return copied;
+    Statement mode = source.prepare("PRAGMA journal_mode");
+    const bool allInMainFile = mode.next() && mode.text(0).compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0;
+    mode = Statement();
+    return allInMainFile ? copyFileBytes(source, partial, report) : copyThroughBackupApi(source, partial, key, report);
 }
 
 Copied copyFile(const QString& source, const QString& partial)
@@ -447,24 +476,38 @@ QString backUpDatabase(const Database* source, const QString& target, const QByt
     if (!source || !source->isOpen())
         return QStringLiteral("%1：数据文件未打开").arg(name);
     const QString partial = temporaryName(target);
-    const Copied copied = copyDatabase(*source, partial, key, report);
-    if (copied != Copied::Yes) {
-        QFile::remove(partial);
-        QFile::remove(partial + QStringLiteral("-journal"));
-        return notCopied(copied, name, backupRoot, kDataFolderInDay + name);
-    }
     const BackupProgressReport checking = [&report, &name](BackupProgress progress) {
         if (report) {
             progress.file = name;
             report(progress);
         }
     };
-    if (!syncToDisk(partial) || !copyIsSound(partial, key, checking)) {
+    // The data file is checked while it is copied, on connections of the check's own: within the
+    // read transaction both see the same committed state, so the copy holds, byte for byte, what
+    // passed the check.
+    sqlite3* from = source->handle();
+    const bool held = sqlite3_exec(from, "BEGIN; SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK;
+    std::future<bool> check = std::async(std::launch::async, databaseIsSound, source->path(), key, checking);
+    const Copied copied = held ? copyDatabase(*source, partial, key, report) : Copied::Incomplete;
+    const bool sound = check.get();
+    sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
+    const auto dropCopy = [&partial] {
         QFile::remove(partial);
-        if (!passesIntegrityCheck(*source)) {
-            *dataDamaged = true;
-            return damagedDataFile(*source, backupRoot);
-        }
+        QFile::remove(partial + QStringLiteral("-journal"));
+    };
+    // What the check finds is confirmed on the connection itself before the doctor is told.
+    if (!sound && !passesIntegrityCheck(*source)) {
+        dropCopy();
+        *dataDamaged = true;
+        return damagedDataFile(*source, backupRoot);
+    }
+    if (copied != Copied::Yes) {
+        dropCopy();
+        return notCopied(copied, name, backupRoot, kDataFolderInDay + name);
+    }
+    // On the disk, and opening with its key.
+    if (!sound || !syncToDisk(partial) || !Database::open(partial, key)) {
+        dropCopy();
         return QStringLiteral("%1：备份副本校验失败，%2").arg(name, keptBackups(backupRoot, kDataFolderInDay + name));
     }
     return putInPlace(partial, target);

@@ -13,8 +13,8 @@ class DataStore;
 
 // The close-time backup: both databases and the executable are copied into
 // 电子处方数据备份/<d>日/ (one folder per day of the month, so the ring holds at most 31 days).
-// Each copy is written under a temporary name, checked, and only then put in place of the older
-// copy, so a failed or damaged copy never replaces a good backup. Folders and copies are readable
+// Each copy is written under a temporary name while the data file is checked, and only then put
+// in place of the older copy, so a failed or damaged copy never replaces a good backup. Folders and copies are readable
 // by their owner only.
 struct BackupResult {
     QString dayFolder;
@@ -42,9 +42,10 @@ QString backupDayFolder(const AppPaths& paths, const QDate& day);
 // It may run on another thread than the one that opened the store.
 BackupResult backUp(const DataStore& store, const QDate& day, const BackupProgressReport& report = {});
 
-// The check every copy passes before it takes the place of an older one: it opens with its key,
-// every page is whole and authentic and every tree sound, and every index holds exactly the
-// entries of its table's rows. As PRAGMA integrity_check finds, but the parts run side by side.
-bool copyIsSound(const QString& path, const QByteArray& key, const BackupProgressReport& report = {});
+// The check a data file passes at each close before its copy takes the place of an older one: it
+// opens with its key, every page is whole and authentic and every tree sound, and every index
+// holds exactly the entries of its table's rows. What PRAGMA integrity_check finds, with the
+// parts run side by side.
+bool databaseIsSound(const QString& path, const QByteArray& key, const BackupProgressReport& report = {});
 
 }  // namespace qelvaro

@@ -431,9 +431,9 @@ private slots:
         QVERIFY(QDir(QFileInfo(copy).absolutePath()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
-    // The check each copy passes before it takes an older one's place: damage in its pages (each
-    // authenticated as it is read), a file cut short, and an index that disagrees with its rows.
-    void theCopyCheckFindsDamage_data()
+    // The check a data file passes before its copy takes an older one's place: damage in its pages
+    // (each authenticated as it is read), a file cut short, and an index that disagrees with its rows.
+    void theCheckFindsDamage_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<bool>("sound");
@@ -444,7 +444,7 @@ private slots:
         QTest::newRow("an index that disagrees with its rows") << QStringLiteral("index") << false;
     }
 
-    void theCopyCheckFindsDamage()
+    void theCheckFindsDamage()
     {
         QFETCH(QString, damage);
         QFETCH(bool, sound);
@@ -478,7 +478,7 @@ private slots:
         bytes.close();
         if (damage == u"index")
             QVERIFY(damageAnIndex(file, DataStore::kRecordsKey, "档案", "名称", "0"));
-        QCOMPARE(copyIsSound(file, DataStore::kRecordsKey), sound);
+        QCOMPARE(databaseIsSound(file, DataStore::kRecordsKey), sound);
     }
 
     // A disk that fills during the backup: the copies are dropped, and each file's message says
@@ -602,7 +602,7 @@ private slots:
         QCOMPARE(shown.count, 1);
         QVERIFY(visible);
         QCOMPARE(text, QStringLiteral("正在备份数据，请稍候……"));
-        QVERIFY2(detail.startsWith(QStringLiteral("正在复制 档案.dat（")), qPrintable(detail));
+        QVERIFY2(detail.startsWith(QStringLiteral("档案.dat：已复制 ")), qPrintable(detail));
         QVERIFY2(value > 0 && value < 1000, qPrintable(QString::number(value)));
         QVERIFY(area.contains(frame));
         QCOMPARE(finished.count(), 1);
