@@ -383,8 +383,8 @@ Copied copyThroughBackupApi(const Database& source, const QString& partial, cons
 
 // The file's bytes as they are, read through the connection's own file handle (a second handle,
 // once closed, would drop the connection's locks): within the read transaction the file holds
-// exactly the last committed state, and the copy opens with the same key. Ten times faster than
-// decrypting and encrypting every page again.
+// exactly the last committed state, and the copy opens with the same key. Several times faster
+// than decrypting and encrypting every page again.
 Copied copyFileBytes(const Database& source, const QString& partial, const BackupProgressReport& report)
 {
     sqlite3_file* file = nullptr;
