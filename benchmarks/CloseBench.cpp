@@ -89,6 +89,18 @@ BENCHMARK(BM_IntegrityCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iter
 void BM_QuickCheck(benchmark::State& state) { checkFile(state, "PRAGMA quick_check"); }
 BENCHMARK(BM_QuickCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// The check the close runs on each data file beside its copy.
+void BM_CloseCheck(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (!databaseIsSound(recordsFile(), DataStore::kRecordsKey)) {
+            state.SkipWithError("the check failed");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_CloseCheck)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+
 // The file copied as bytes, without putting it on the disk.
 void BM_PlainCopy(benchmark::State& state)
 {

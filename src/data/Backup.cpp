@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHashFunctions>
 
 #include <algorithm>
 #include <atomic>
@@ -117,30 +118,23 @@ void rowsHashStep(sqlite3_context* context, int argc, sqlite3_value** argv)
     auto* rows = static_cast<RowsHash*>(sqlite3_aggregate_context(context, sizeof(RowsHash)));
     if (!rows)
         return;
-    quint64 h = 0xcbf29ce484222325ULL;
-    const auto add = [&h](const unsigned char* bytes, int size) {
-        for (int i = 0; i < size; ++i)
-            h = (h ^ bytes[i]) * 0x100000001b3ULL;
-    };
+    size_t h = 0;
+    const auto add = [&h](const void* bytes, size_t size) { h = qHashBits(bytes, size, h); };
     for (int i = 0; i < argc; ++i) {
         const unsigned char type = static_cast<unsigned char>(sqlite3_value_type(argv[i]));
         add(&type, 1);
         if (type == SQLITE_INTEGER) {
             const sqlite3_int64 value = sqlite3_value_int64(argv[i]);
-            add(reinterpret_cast<const unsigned char*>(&value), sizeof value);
+            add(&value, sizeof value);
         } else if (type == SQLITE_FLOAT) {
             const double value = sqlite3_value_double(argv[i]);
-            add(reinterpret_cast<const unsigned char*>(&value), sizeof value);
-        } else if (type == SQLITE_TEXT) {
-            const unsigned char* text = sqlite3_value_text(argv[i]);
+            add(&value, sizeof value);
+        } else if (type == SQLITE_TEXT || type == SQLITE_BLOB) {
+            const void* bytes = type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(argv[i]))
+                                                    : sqlite3_value_blob(argv[i]);
             const int size = sqlite3_value_bytes(argv[i]);
-            add(reinterpret_cast<const unsigned char*>(&size), sizeof size);
-            add(text, size);
-        } else if (type == SQLITE_BLOB) {
-            const auto* blob = static_cast<const unsigned char*>(sqlite3_value_blob(argv[i]));
-            const int size = sqlite3_value_bytes(argv[i]);
-            add(reinterpret_cast<const unsigned char*>(&size), sizeof size);
-            add(blob, size);
+            add(&size, sizeof size);
+            add(bytes, size_t(size));
         }
     }
     rows->sum += mix(h);
