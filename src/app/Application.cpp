@@ -14,6 +14,7 @@
 #include "NameCatalogueWindow.h"
 #include "OutpatientLogWindow.h"
 #include "PrintCommands.h"
+#include "ProgressWindow.h"
 #include "SetCatalogueWindow.h"
 #include "SettingsWindow.h"
 #include "StatisticsWindow.h"
@@ -21,9 +22,12 @@
 #include "WindowHelpers.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QThread>
+#include <QTimer>
 
 namespace qelvaro {
 
@@ -40,7 +44,10 @@ void unminimise(QWidget* window)
 }  // namespace
 
 Application::Application(AppPaths paths, MessageSink& messages, UrlOpener& urls, Clock& clock, QObject* parent)
-    : QObject(parent), m_paths(paths), m_messages(messages), m_urls(urls), m_clock(clock), m_store(paths), m_printer(m_messages, m_fileDialog)
+    : QObject(parent), m_paths(paths), m_messages(messages), m_urls(urls), m_clock(clock), m_store(paths), m_printer(m_messages, m_fileDialog),
+      m_backupRun([](const DataStore& store, const QDate& day, const BackupProgressReport& report) {
+          return backUp(store, day, report);
+      })
 {
 }
 
@@ -60,6 +67,7 @@ Application::~Application()
     m_statisticsWindow.reset();
     m_main.reset();
     m_login.reset();
+    m_progress.reset();
 }
 
 void Application::start()
@@ -68,6 +76,39 @@ void Application::start()
     m_endSignals = std::make_unique<EndSignals>();
     connect(m_endSignals.get(), &EndSignals::received, this, &Application::endOnSignal);
     m_store.open();
+    if (m_store.isInUseElsewhere() && m_store.otherCopyIsClosing()) {
+        waitForTheLastClose();
+        return;
+    }
+    goOnWithStart();
+}
+
+// A copy closing on the same folder lets go of it once its backup is made: this one says so and
+// looks again a few times a second, touching nothing meanwhile. Closing the window gives up.
+void Application::waitForTheLastClose()
+{
+    m_progress = std::make_unique<ProgressWindow>(
+        QStringLiteral("上次关闭程序时的数据备份还没有完成，请稍候。\n备份完成后，程序会自动启动。"));
+    m_progress->setObjectName(QStringLiteral("waitForCloseWindow"));
+    connect(m_progress.get(), &ProgressWindow::closeRequested, this, &Application::finish);
+    m_progress->adjustSize();
+    centreOnScreen(m_progress.get());
+    m_progress->show();
+    m_waitTimer = new QTimer(this);
+    m_waitTimer->setInterval(250);
+    connect(m_waitTimer, &QTimer::timeout, this, [this] {
+        m_store.open();
+        if (m_store.isInUseElsewhere() && m_store.otherCopyIsClosing())
+            return;
+        m_waitTimer->stop();
+        m_progress.reset();
+        goOnWithStart();
+    });
+    m_waitTimer->start();
+}
+
+void Application::goOnWithStart()
+{
     if (m_store.isInUseElsewhere()) {
         // The other copy owns the data; this one ends without having touched anything.
         m_messages.warn(QStringLiteral("程序已经在运行。"));
@@ -255,11 +296,62 @@ void Application::shutDownWithBackup()
     // Windows first (what they keep on closing is written), then the backup from the connections
     // nothing writes through any more, then the connections closed.
     closeOtherWindows();
-    const BackupResult result = backUp(m_store, m_clock.today());
+    m_printer.stopFollowing();
+    const BackupResult result = backUpShowingProgress();
     m_store.close();
     if (!result.ok())
         m_messages.warn(QStringLiteral("数据备份未完成：\n") + result.failures.join(u'\n'));
     finish();
+}
+
+// The backup runs on a thread of its own, the only user of the store's connections until it ends;
+// this thread keeps the event loop going, so the window telling the doctor about the backup is
+// painted, and a signal is heard (it lets the backup finish, as a close that is under way).
+BackupResult Application::backUpShowingProgress()
+{
+    // A copy started meanwhile learns that this one is closing and waits for it.
+    m_store.markClosing();
+    m_progress = std::make_unique<ProgressWindow>(QStringLiteral("正在备份数据，请稍候……"));
+    m_progress->setObjectName(QStringLiteral("backupWindow"));
+    ProgressWindow* window = m_progress.get();
+    // A short close shows nothing.
+    QTimer showLater;
+    showLater.setSingleShot(true);
+    connect(&showLater, &QTimer::timeout, window, [this, window] {
+        window->adjustSize();
+        centreOnScreen(window, {.screenOf = m_main ? m_main.get() : nullptr});
+        window->show();
+    });
+    showLater.start(400);
+    // A data file is copied and checked at once: the window tells both, for the file at hand.
+    struct Shown {
+        QString file;
+        qint64 copied = 0, checked = 0, total = 0;
+    };
+    auto shown = std::make_shared<Shown>();
+    const BackupProgressReport report = [window, shown](const BackupProgress& progress) {
+        QMetaObject::invokeMethod(window, [window, shown, progress] {
+            if (progress.file != shown->file)
+                *shown = Shown{progress.file};
+            (progress.step == BackupProgress::Step::Copying ? shown->copied : shown->checked) = progress.done;
+            shown->total = progress.total;
+            window->setDetail(QStringLiteral("%1：已复制 %2%，已校验 %3%")
+                                  .arg(shown->file)
+                                  .arg(shown->copied * 100 / std::max<qint64>(shown->total, 1))
+                                  .arg(shown->checked * 100 / std::max<qint64>(shown->total, 1)));
+            window->setProgress(shown->copied + shown->checked, 2 * shown->total);
+        }, Qt::QueuedConnection);
+    };
+    BackupResult result;
+    QEventLoop loop;
+    const QDate day = m_clock.today();
+    std::unique_ptr<QThread> worker(QThread::create([&] { result = m_backupRun(m_store, day, report); }));
+    connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker->wait();
+    m_progress.reset();
+    return result;
 }
 
 void Application::endOnSignal()
@@ -292,6 +384,13 @@ void Application::finish()
     // Jobs still waiting in the queue stay there and print when the printer is back; nothing
     // about them is asked once the program is ending.
     m_printer.stopFollowing();
+    if (m_waitTimer)
+        m_waitTimer->stop();
+    // Closing the window may be what ends the program: it goes once its close is over.
+    if (m_progress) {
+        m_progress->hide();
+        m_progress.release()->deleteLater();
+    }
     if (m_main)
         m_main->hide();
     if (m_login)

@@ -3,6 +3,7 @@
 #include "AboutBox.h"
 #include "AppContext.h"
 #include "AppPaths.h"
+#include "Backup.h"
 #include "DataStore.h"
 #include "InfusionCardWindow.h"
 #include "PrintTarget.h"
@@ -14,8 +15,10 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
+class QTimer;
 class QWidget;
 
 namespace qelvaro {
@@ -31,6 +34,7 @@ class TemplateCatalogueWindow;
 class MainWindow;
 class MessageSink;
 class OutpatientLogWindow;
+class ProgressWindow;
 class StatisticsWindow;
 class UrlOpener;
 
@@ -44,6 +48,11 @@ public:
     ~Application() override;
 
     void start();
+
+    // The close-time backup: backUp() unless a test puts a slower one in. It runs on a thread of
+    // its own while the event loop keeps the progress window painted.
+    using BackupRun = std::function<BackupResult(const DataStore&, const QDate&, const BackupProgressReport&)>;
+    void setBackupRun(BackupRun run) { m_backupRun = std::move(run); }
 
     DataStore& store() { return m_store; }
     SettingsCopy& settings() { return *m_settings; }
@@ -62,11 +71,17 @@ public:
     TemplateCatalogueWindow* templateWindow() const { return m_templateWindow.get(); }
     OutpatientLogWindow* outpatientLogWindow() const { return m_logWindow.get(); }
     StatisticsWindow* statisticsWindow() const { return m_statisticsWindow.get(); }
+    // While the close makes its backup (shown after a moment), or while the start waits for the
+    // backup of a copy closing on the same folder; null otherwise.
+    ProgressWindow* progressWindow() const { return m_progress.get(); }
 
 signals:
     void finished();
 
 private:
+    void waitForTheLastClose();
+    void goOnWithStart();
+    BackupResult backUpShowingProgress();
     void showMainWindow();
     void showSettingsWindow();
     void showAboutBox();
@@ -106,6 +121,9 @@ private:
     std::unique_ptr<OutpatientLogWindow> m_logWindow;
     std::unique_ptr<StatisticsWindow> m_statisticsWindow;
     std::unique_ptr<EndSignals> m_endSignals;
+    BackupRun m_backupRun;
+    std::unique_ptr<ProgressWindow> m_progress;
+    QTimer* m_waitTimer = nullptr;
     bool m_closing = false;  // the close with its backup is under way
     bool m_finished = false;
 };

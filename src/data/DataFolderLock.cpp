@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <QThread>
 
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include <signal.h>
+#include <unistd.h>
 
 namespace qelvaro {
 namespace {
@@ -86,6 +88,20 @@ bool holderRuns(const LockHolder& holder)
     return name == holder.program;
 }
 
+// The process number the closing note names; 0 when there is no note, or something else at its
+// place.
+qint64 closingCopy(const QString& notePath)
+{
+    if (!notAPlainFile(notePath, false).isEmpty())
+        return 0;
+    QFile note(notePath);
+    if (!note.open(QIODevice::ReadOnly))
+        return 0;
+    bool number = false;
+    const qint64 pid = note.read(64).trimmed().toLongLong(&number);
+    return number && pid > 0 ? pid : 0;
+}
+
 QString lockObstacleMessage(const QString& lockPath, const QString& kind)
 {
     return QStringLiteral("无法锁定数据文件夹，程序没有启动。\n\n“%1”%2，因此无法确认本程序是否已在运行。\n\n"
@@ -116,6 +132,8 @@ DataFolderLock::~DataFolderLock() = default;
 
 QString DataFolderLock::path() const { return m_folder + u'/' + kFileName; }
 
+QString DataFolderLock::closingPath() const { return m_folder + u'/' + kClosingFileName; }
+
 DataFolderLock::Result DataFolderLock::take()
 {
     const QString lockPath = path();
@@ -128,6 +146,9 @@ DataFolderLock::Result DataFolderLock::take()
     if (file->tryLock(0)) {
         m_file = std::move(file);
         restrictToOwner(lockPath);
+        // A note left by a copy that ended during its backup (or just after it) speaks of no one.
+        if (closingCopy(closingPath()) != 0)
+            QFile::remove(closingPath());
         return {Outcome::Taken, QString()};
     }
     const bool lockFailed = file->error() == QLockFile::LockFailedError;
@@ -141,7 +162,7 @@ DataFolderLock::Result DataFolderLock::take()
     if (holder && !isOfThisMachine(*holder))
         return {Outcome::OtherMachine, otherMachineMessage(lockPath, holder->machine)};
     if (holder && holderRuns(*holder))
-        return {Outcome::RunningHere, QString()};
+        return {closingCopy(closingPath()) == holder->pid ? Outcome::ClosingHere : Outcome::RunningHere, QString()};
     // A lock whose copy is gone that could not be removed: in a folder that can be written
     // something else keeps it, and the doctor has to clear it.
     if (holder && QFileInfo(m_folder).isWritable())
@@ -151,6 +172,28 @@ DataFolderLock::Result DataFolderLock::take()
     return {Outcome::FolderReadOnly, QString()};
 }
 
-void DataFolderLock::release() { m_file.reset(); }
+bool DataFolderLock::markClosing()
+{
+    if (!m_file)
+        return false;
+    // Written whole and renamed into place: a copy reading it never sees half a number.
+    QSaveFile note(closingPath());
+    if (!note.open(QIODevice::WriteOnly) || note.write(QByteArray::number(qint64(::getpid())) + '\n') < 0
+        || !note.commit())
+        return false;
+    restrictToOwner(closingPath());
+    m_markedClosing = true;
+    return true;
+}
+
+void DataFolderLock::release()
+{
+    // The lock goes first: a copy waiting for it never finds the lock without the note and takes
+    // this copy for a running one.
+    m_file.reset();
+    if (m_markedClosing && closingCopy(closingPath()) == qint64(::getpid()))
+        QFile::remove(closingPath());
+    m_markedClosing = false;
+}
 
 }  // namespace qelvaro

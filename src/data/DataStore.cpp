@@ -304,6 +304,7 @@ void DataStore::forgetEarlierStart()
     m_warnings.clear();
     m_loginPassword.reset();
     m_inUseElsewhere = false;
+    m_otherCopyClosing = false;
     m_lockObstacle.clear();
     m_rolledBack = false;
 }
@@ -325,8 +326,9 @@ bool DataStore::takeLock()
     if (m_lock.isHeld())
         return true;
     const DataFolderLock::Result result = m_lock.take();
-    if (result.outcome == DataFolderLock::Outcome::RunningHere)
+    if (result.outcome == DataFolderLock::Outcome::RunningHere || result.outcome == DataFolderLock::Outcome::ClosingHere)
         m_inUseElsewhere = true;
+    m_otherCopyClosing = result.outcome == DataFolderLock::Outcome::ClosingHere;
     m_lockObstacle = result.obstacle;
     // In a folder nobody may write the start goes on without the lock: the files are then
     // reported as read-only.
@@ -403,6 +405,8 @@ QString DataStore::startupMessage() const
                              : QStringLiteral("\n\n数据文件保持原样，未作任何改动。问题解决之前，程序不能登录。");
     return text;
 }
+
+bool DataStore::markClosing() { return m_lock.markClosing(); }
 
 void DataStore::close()
 {

@@ -40,6 +40,8 @@ public:
     // True when open() found another copy of the program running on this machine with this
     // folder's data; it then touched nothing, opened nothing and has nothing to say beyond that.
     bool isInUseElsewhere() const { return m_inUseElsewhere; }
+    // With isInUseElsewhere(): that copy is making its close-time backup and will soon let go.
+    bool otherCopyIsClosing() const { return m_otherCopyClosing; }
 
     // Set when open() found in the lock's place something it cannot take over: no lock file (a
     // folder, a link, a file that is no lock), the lock of another machine, or the lock of a copy
@@ -59,6 +61,10 @@ public:
     const std::optional<QString>& loginPassword() const { return m_loginPassword; }
 
     const AppPaths& paths() const { return m_paths; }
+
+    // Says to a copy started meanwhile that this one is making its close-time backup (see
+    // DataFolderLock::markClosing), until close().
+    bool markClosing();
 
     // Closes both connections (after the close-time backup); records() and settings() stay valid
     // and refuse every statement from then on. The folder's lock goes with them.
@@ -83,6 +89,7 @@ private:
     QStringList m_problems;
     QStringList m_warnings;
     bool m_inUseElsewhere = false;
+    bool m_otherCopyClosing = false;
     QString m_lockObstacle;
     bool m_rolledBack = false;  // SQLite undid an interrupted save in one of the files
 };

@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "OnScreenKeyboard.h"
 #include "OutpatientLogWindow.h"
+#include "ProgressWindow.h"
 #include "SettingsCopy.h"
 #include "SettingsWindow.h"
 #include "StatisticsWindow.h"
@@ -18,12 +19,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace qelvaro;
 using namespace qelvaro::test;
@@ -64,6 +72,39 @@ bool damageAnIndex(const QString& file, const QByteArray& key, const char* table
 }
 
 using Program = RunningProgram;
+
+// Counts the times a window of the program with this name is shown.
+class ShowCounter : public QObject {
+public:
+    explicit ShowCounter(QString name) : m_name(std::move(name)) { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->objectName() == m_name)
+            ++count;
+        return false;
+    }
+
+private:
+    QString m_name;
+};
+
+// The backup as the program makes it, after a while spent telling progress: a close slow enough
+// to be seen, as on a clinic's ten years of records.
+Application::BackupRun slowBackup(int milliseconds, const std::function<void(int)>& atStep = {})
+{
+    return [milliseconds, atStep](const DataStore& store, const QDate& day, const BackupProgressReport& report) {
+        for (int step = 1; step <= 10; ++step) {
+            report({BackupProgress::Step::Copying, QStringLiteral("档案.dat"), step, 10});
+            QThread::msleep(milliseconds / 10);
+            if (atStep)
+                atStep(step);
+        }
+        return backUp(store, day, report);
+    };
+}
 
 }  // namespace
 
@@ -390,6 +431,56 @@ private slots:
         QVERIFY(QDir(QFileInfo(copy).absolutePath()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty());
     }
 
+    // The check a data file passes before its copy takes an older one's place: damage in its pages
+    // (each authenticated as it is read), a file cut short, and an index that disagrees with its rows.
+    void theCheckFindsDamage_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("sound");
+        QTest::newRow("none") << QString() << true;
+        QTest::newRow("a byte of an indexed table's page changed") << QStringLiteral("档案") << false;
+        QTest::newRow("a byte of another table's page changed") << QStringLiteral("密码") << false;
+        QTest::newRow("cut short by a page") << QStringLiteral("cut") << false;
+        QTest::newRow("an index that disagrees with its rows") << QStringLiteral("index") << false;
+    }
+
+    void theCheckFindsDamage()
+    {
+        QFETCH(QString, damage);
+        QFETCH(bool, sound);
+        TempProgramFolder folder;
+        const AppPaths paths = folder.paths();
+        const bool byte = damage == u"档案" || damage == u"密码";
+        qint64 rootPage = 0;
+        {
+            DataStore store(paths);
+            QVERIFY(store.open());
+            Statement insert = store.records()->prepare(
+                "INSERT INTO \"档案\" (\"0\", \"9\", \"名称\", \"T1\") VALUES ('张三', '2026-12-05', ?, ?)");
+            for (int i = 0; i < 200; ++i)
+                QVERIFY(insert.bindAll(QStringLiteral("2026-12-05 08:%1").arg(i, 5, 10, QLatin1Char('0')), QString(300, u'药')).run());
+            Statement root = store.records()->prepare("SELECT rootpage FROM sqlite_master WHERE name = ?");
+            QVERIFY(root.bindAll(byte ? damage : QStringLiteral("档案")).next());
+            rootPage = root.integer(0);
+        }
+        const QString file = paths.recordsFile();
+        QFile bytes(file);
+        QVERIFY(bytes.open(QIODevice::ReadWrite));
+        if (byte) {
+            const qint64 at = (rootPage - 1) * 4096 + 200;
+            QVERIFY(bytes.seek(at));
+            const char byte = bytes.read(1).at(0);
+            QVERIFY(bytes.seek(at));
+            QCOMPARE(bytes.write(QByteArray(1, char(byte ^ 0x5a))), 1);
+        } else if (damage == u"cut") {
+            QVERIFY(bytes.resize(bytes.size() - 4096));
+        }
+        bytes.close();
+        if (damage == u"index")
+            QVERIFY(damageAnIndex(file, DataStore::kRecordsKey, "档案", "名称", "0"));
+        QCOMPARE(databaseIsSound(file, DataStore::kRecordsKey), sound);
+    }
+
     // A disk that fills during the backup: the copies are dropped, and each file's message says
     // what is left, the earlier backups as they were or none at all.
     void aBackupCutShortSaysWhatIsLeft_data() { backedUpBeforeOrNot(); }
@@ -469,6 +560,105 @@ private slots:
         const QString today = backupDayFolder(paths, QDate(2026, 12, 5)) + QStringLiteral("/档案数据库");
         QVERIFY(!QFileInfo::exists(today + QStringLiteral("/档案.dat")));
         QVERIFY(passesIntegrityCheck(today + QStringLiteral("/设置.dat"), DataStore::kSettingsKey));
+    }
+
+    // A close that lasts shows that the data are being backed up, and how far, on the main window's
+    // screen inside its free area, until the backup ends. A SIGTERM meanwhile (a logout) lets the
+    // backup finish, as the close it is.
+    void theBackupIsShownWhileItLasts_data()
+    {
+        QTest::addColumn<bool>("signalled");
+        QTest::newRow("closed") << false;
+        QTest::newRow("a SIGTERM during the backup") << true;
+    }
+
+    void theBackupIsShownWhileItLasts()
+    {
+        QFETCH(bool, signalled);
+        Program p;
+        p.logIn();
+        p.app->setBackupRun(slowBackup(1500, [signalled](int step) {
+            if (signalled && step == 5)
+                ::kill(::getpid(), SIGTERM);
+        }));
+        QSignalSpy finished(p.app.get(), &Application::finished);
+        const ShowCounter shown(QStringLiteral("backupWindow"));
+        const QRect area = p.main().screen()->availableGeometry();
+        bool visible = false;
+        QString text, detail;
+        int value = -1;
+        QRect frame;
+        QTimer::singleShot(1000, [&] {
+            if (ProgressWindow* window = p.app->progressWindow()) {
+                visible = window->isVisible();
+                text = window->textLabel()->text();
+                detail = window->detailLabel()->text();
+                value = window->bar()->value();
+                frame = window->frameGeometry();
+            }
+        });
+        p.main().close();
+
+        QCOMPARE(shown.count, 1);
+        QVERIFY(visible);
+        QCOMPARE(text, QStringLiteral("正在备份数据，请稍候……"));
+        QVERIFY2(detail.startsWith(QStringLiteral("档案.dat：已复制 ")), qPrintable(detail));
+        QVERIFY2(value > 0 && value < 1000, qPrintable(QString::number(value)));
+        QVERIFY(area.contains(frame));
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!p.app->progressWindow());
+        QVERIFY2(p.messages.messages.isEmpty(), qPrintable(p.messages.texts().join(u'\n')));
+        const QString day = p.folder.paths().backupRoot() + QStringLiteral("/5日/档案数据库");
+        QVERIFY(passesIntegrityCheck(day + QStringLiteral("/档案.dat"), DataStore::kRecordsKey));
+        QVERIFY(passesIntegrityCheck(day + QStringLiteral("/设置.dat"), DataStore::kSettingsKey));
+        DataStore next(p.folder.paths());
+        QVERIFY(next.open());
+    }
+
+    // A copy started while another closes on the same folder says that the last close is still
+    // backing up, and starts once the folder is free (or ends when the doctor closes that window);
+    // it never says the program runs.
+    void aStartDuringACloseWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("givenUp");
+        QTest::newRow("waits, then starts") << false;
+        QTest::newRow("the window closed") << true;
+    }
+
+    void aStartDuringACloseWaitsForIt()
+    {
+        QFETCH(bool, givenUp);
+        Program first;
+        first.logIn();
+        first.app->setBackupRun(slowBackup(1200));
+        MessageRecorder messages;
+        Application second(first.folder.paths(), messages, first.urls, first.clock);
+        QSignalSpy finished(&second, &Application::finished);
+        bool waiting = false;
+        QString text;
+        QTimer::singleShot(300, [&] {
+            second.start();
+            ProgressWindow* window = second.progressWindow();
+            waiting = window && window->isVisible() && !second.loginWindow();
+            text = window ? window->textLabel()->text() : QString();
+            if (givenUp && window)
+                window->close();
+        });
+        first.main().close();
+
+        QVERIFY(waiting);
+        QCOMPARE(text, QStringLiteral("上次关闭程序时的数据备份还没有完成，请稍候。\n备份完成后，程序会自动启动。"));
+        if (givenUp) {
+            QCOMPARE(finished.count(), 1);
+            QTest::qWait(400);
+            QVERIFY(!second.loginWindow());
+        } else {
+            QTRY_VERIFY(second.loginWindow() && second.loginWindow()->isVisible());
+            QCOMPARE(finished.count(), 0);
+            QVERIFY(second.store().records() && second.store().records()->isOpen());
+        }
+        QVERIFY(!second.progressWindow() || !second.progressWindow()->isVisible());
+        QVERIFY2(messages.messages.isEmpty(), qPrintable(messages.texts().join(u'\n')));
     }
 
     // Something that is no lock where the lock goes: no copy runs, and the doctor is told what to

@@ -215,16 +215,19 @@ private slots:
     }
 
     // The program as it ships, started under nohup: a hang-up leaves it running, a SIGTERM still
-    // ends it through its ordinary close.
+    // ends it through its ordinary close. Both signals reach it together, while it is stopped: a
+    // program that took the hang-up over would take the SIGTERM for a second signal and end at
+    // once by it, however slow the machine, and one that stopped ignoring it would end by the
+    // hang-up itself.
     void shippedProgramUnderNohupOutlivesAHangUp()
     {
         ChildProgram child;
         child.ignoreHangUp();
         QVERIFY(child.start());
+        child.send(SIGSTOP);
         child.send(SIGHUP);
-        QVERIFY(!child.process.waitForFinished(1000));
-        QCOMPARE(child.process.state(), QProcess::Running);
         child.send(SIGTERM);
+        child.send(SIGCONT);
         QVERIFY(child.process.waitForFinished(20000));
         QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.process.exitCode(), 0);

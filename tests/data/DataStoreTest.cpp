@@ -1,3 +1,4 @@
+#include "DataFolderLock.h"
 #include "DataStore.h"
 #include "TestSupport.h"
 
@@ -450,6 +451,52 @@ private slots:
         DataStore third(paths);
         QVERIFY(third.open());
         QCOMPARE(*third.loginPassword(), QStringLiteral("neu"));
+    }
+
+    // A copy making its close-time backup says so beside its lock: a copy started meanwhile learns
+    // it is closing (and may wait), not only that it runs. The note names the copy: one left by a
+    // copy that ended, or naming another, speaks of no one; something else at its place is no note.
+    // Once the copy has closed the note is gone and the folder is free.
+    void aClosingCopyIsToldApart_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<bool>("closing");
+        QTest::newRow("marked by the copy") << QStringLiteral("own") << true;
+        QTest::newRow("not marked") << QString() << false;
+        QTest::newRow("a note naming another process") << QStringLiteral("1") << false;
+        QTest::newRow("a folder at the note's place") << QStringLiteral("folder") << false;
+    }
+
+    void aClosingCopyIsToldApart()
+    {
+        QFETCH(QString, note);
+        QFETCH(bool, closing);
+        TempProgramFolder folder;
+        const AppPaths paths = folder.paths();
+        const QString notePath = paths.dataDir() + u'/' + DataFolderLock::kClosingFileName;
+        DataStore first(paths);
+        QVERIFY(first.open());
+        if (note == u"own")
+            QVERIFY(first.markClosing());
+        else if (note == u"folder")
+            QVERIFY(QDir().mkpath(notePath));
+        else if (!note.isEmpty())
+            writeFile(notePath, note.toUtf8() + '\n');
+
+        DataStore second(paths);
+        QVERIFY(!second.open());
+        QVERIFY(second.isInUseElsewhere());
+        QCOMPARE(second.otherCopyIsClosing(), closing);
+        QVERIFY(second.lockObstacle().isEmpty());
+        QVERIFY(!second.records());
+
+        first.close();
+        if (note == u"own")
+            QVERIFY(!QFileInfo::exists(notePath));
+        QVERIFY(second.open());
+        QVERIFY(!second.isInUseElsewhere() && !second.otherCopyIsClosing());
+        // What was no note is left as it was.
+        QCOMPARE(QFileInfo(notePath).isDir(), note == u"folder");
     }
 
     // Where the lock goes lies something that is no lock, or the lock of another machine: whether
