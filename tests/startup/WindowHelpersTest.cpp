@@ -26,6 +26,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <memory>
+
 using namespace qelvaro;
 using namespace qelvaro::test;
 using namespace Qt::StringLiterals;
@@ -82,6 +84,43 @@ private slots:
             QCOMPARE(runs.size(), 1);
             QCOMPARE(installedFaceName(runs[0].rawFont().familyName()), ming);
         }
+    }
+
+    // Every character of a label's text is drawn at the windows' face and size, the underscore
+    // below the line too: "/mnt_ro/a_b" must not read "/mnt ro/a b", in a bare label or a message.
+    void labelsDrawTheirUnderscores_data()
+    {
+        QTest::addColumn<bool>("message");
+        QTest::newRow("label") << false;
+        QTest::newRow("message box") << true;
+    }
+    void labelsDrawTheirUnderscores()
+    {
+        QFETCH(bool, message);
+        const auto shown = [message](const QString& text) {
+            std::unique_ptr<QWidget> window;
+            QLabel* label = nullptr;
+            if (message) {
+                window = std::make_unique<QMessageBox>(QMessageBox::NoIcon, u"提示"_s, text);
+                label = window->findChild<QLabel*>(u"qt_msgbox_label"_s);
+            } else {
+                window = std::make_unique<QLabel>(text);
+                label = static_cast<QLabel*>(window.get());
+            }
+            window->show();
+            return label ? label->grab().toImage() : QImage();
+        };
+        const QImage underscores = shown(u"/mnt_ro/a_b"_s);
+        const QImage blanks = shown(u"/mnt ro/a b"_s);
+        QVERIFY(!underscores.isNull());
+        QCOMPARE(underscores.size(), blanks.size());
+        // Where the two differ, the underscores are drawn: nearly their whole width, twice over.
+        int drawn = 0;
+        for (int y = 0; y < underscores.height(); ++y)
+            for (int x = 0; x < underscores.width(); ++x)
+                drawn += qGray(underscores.pixel(x, y)) + 60 < qGray(blanks.pixel(x, y));
+        const qreal width = QFontMetricsF(QApplication::font()).horizontalAdvance(u'_') * underscores.devicePixelRatio();
+        QVERIFY2(drawn >= 2 * 0.7 * width, qPrintable(u"%1 pixels"_s.arg(drawn)));
     }
 
     // The program's own dates and numbers keep their fixed forms under the Chinese default locale.
