@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -338,6 +339,12 @@ protected:
         auto* label = qobject_cast<QLabel*>(watched);
         if (!label)
             return false;
+        // A message is drawn as plain text, not through a document for the mouse to select it
+        // in: a document is clipped to exactly its lines, wrapped ones too, whatever room the
+        // label has.
+        if (event->type() == QEvent::Polish && qobject_cast<QMessageBox*>(label->parentWidget())
+            && !Qt::mightBeRichText(label->text()))
+            label->setTextInteractionFlags(Qt::NoTextInteraction);
         static const char* const added = "qelvaroRoomBelow";
         const int before = label->property(added).toInt();
         const int room = overhangBelowLine(label->font());
