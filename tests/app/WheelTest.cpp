@@ -15,8 +15,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// One notch of a mouse wheel over the middle of `over`, delivered as the window system delivers
-// it: to the widget under the pointer, giving focus and passing on to parents as the toolkit does.
+// Turns the mouse wheel by `notches` (less than 0: towards the doctor) over the middle of `over`,
+// delivered as the window system delivers it: to the widget under the pointer, giving focus and
+// passing on to parents as the toolkit does.
 void turnWheel(QWidget* over, int notches)
 {
     QWidget* window = over->window();
@@ -41,28 +42,35 @@ private slots:
     // window when it does not fit its screen; the box that has the focus still takes the wheel.
     void wheelTurnsOnlyTheFocusedValue_data()
     {
+        QTest::addColumn<QString>("window");
         QTest::addColumn<QString>("box");
         QTest::addColumn<int>("start");
-        QTest::newRow("处方字体") << u"fontNameCombo"_s << 1;
-        QTest::newRow("字体大小") << u"fontSizeCombo"_s << 2;
+        QTest::addColumn<bool>("scrollsAtScale2");
+        QTest::newRow("处方字体") << u"settings"_s << u"fontNameCombo"_s << 1 << true;
+        QTest::newRow("字体大小") << u"settings"_s << u"fontSizeCombo"_s << 2 << true;
+        QTest::newRow("药品分类") << u"drugs"_s << u"categoryBox"_s << 2 << false;
     }
 
     void wheelTurnsOnlyTheFocusedValue()
     {
+        QFETCH(QString, window);
         QFETCH(QString, box);
         QFETCH(int, start);
+        QFETCH(bool, scrollsAtScale2);
         RunningProgram p;
-        QWidget* window = p.openWindow(u"settings"_s);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        auto* combo = window->findChild<QComboBox*>(box);
+        QWidget* shown = p.openWindow(window);
+        QVERIFY(shown);
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        auto* combo = shown->findChild<QComboBox*>(box);
         QVERIFY(combo);
         combo->setCurrentIndex(start);
         const QString value = combo->currentText();
-        window->findChild<QLineEdit*>(u"clinicNameEdit"_s)->setFocus();
+        if (combo->hasFocus())
+            combo->nextInFocusChain()->setFocus();
 
-        auto* scroller = window->findChild<QScrollArea*>(u"windowContentScroller"_s);
-        // The 1024×768 screen holds the whole window; scaled by 2 it scrolls.
-        QCOMPARE(scroller != nullptr, window->screen()->availableGeometry().height() < 768);
+        auto* scroller = shown->findChild<QScrollArea*>(u"windowContentScroller"_s);
+        // The 1024×768 screen holds every window; scaled by 2 the larger ones scroll.
+        QCOMPARE(scroller != nullptr, scrollsAtScale2 && shown->screen()->availableGeometry().height() < 768);
         QScrollBar* bar = scroller ? scroller->verticalScrollBar() : nullptr;
         for (int round = 0; round < 3; ++round) {
             int notches = round % 2 ? 1 : -1;
