@@ -139,7 +139,9 @@ QPixmap toolbarIcon(ToolbarCommand command, int size)
         p.setPen(QPen(kInk, 1.2));
         p.setBrush(kAccent);
         p.drawEllipse(QRectF(s * 0.1, s * 0.1, s * 0.8, s * 0.8));
-        QFont font(QStringLiteral("Sans"));
+        // A face the program installs, as every text it draws: a generic name would take whichever
+        // face the desktop's language prefers.
+        QFont font(QStringLiteral("黑体"));
         font.setPixelSize(int(s * 0.56));
         font.setBold(true);
         p.setFont(font);

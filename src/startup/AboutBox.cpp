@@ -23,7 +23,9 @@ QPixmap programMark(int size)
     p.setPen(QPen(QColor(0x80, 0x80, 0x80), 2));
     p.setBrush(QColor(0xFF, 0xFD, 0xF0));
     p.drawRoundedRect(QRectF(size * 0.12, size * 0.05, size * 0.76, size * 0.9), 4, 4);
-    QFont font(QStringLiteral("Serif"));
+    // The program's own Ming face: a generic serif would be drawn in whichever face the desktop's
+    // language prefers, bold in one and thin in another.
+    QFont font(QStringLiteral("宋体"));
     font.setPixelSize(size * 2 / 5);
     font.setBold(true);
     p.setFont(font);

@@ -2,26 +2,37 @@
 
 #include "Fonts.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTextDocument>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTranslator>
 #include <QWidget>
+
+#include <algorithm>
+#include <utility>
 
 namespace qelvaro {
 
@@ -250,8 +261,124 @@ QLabel* productNameLabel(QWidget* parent)
     return label;
 }
 
+namespace {
+
+// Controls whose value (or page) the wheel would turn: a doctor scrolling a long window passes
+// over them with the pointer. Scroll bars are what the wheel is for and keep it.
+bool wheelTurnsValue(const QObject* object)
+{
+    return qobject_cast<const QComboBox*>(object) || qobject_cast<const QAbstractSpinBox*>(object)
+           || qobject_cast<const QTabBar*>(object)
+           || (qobject_cast<const QAbstractSlider*>(object) && !qobject_cast<const QScrollBar*>(object));
+}
+
+// The wheel turns a value only in the control that has the focus. Over any other such control it
+// goes on to what lies beneath, as if the control were not there: the window's scroller, when
+// there is one, scrolls. The wheel gives such controls no focus, so it cannot take one over either.
+class WheelScrollsPastValues : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && wheelTurnsValue(watched)) {
+            auto* control = static_cast<QWidget*>(watched);
+            if (control->focusPolicy() == Qt::WheelFocus)
+                control->setFocusPolicy(Qt::StrongFocus);
+            return false;
+        }
+        if (event->type() != QEvent::Wheel || !wheelTurnsValue(watched) || static_cast<QWidget*>(watched)->hasFocus())
+            return false;
+        // Left unaccepted, the wheel is handed on to the parent widgets, up to a scroll area.
+        event->ignore();
+        return true;
+    }
+};
+
+// How far the lowest Latin glyph of a face (the underscore, in the Ming face at 9 pt) reaches
+// below the line the face declares, in pixels. A label is exactly one line high, and what lies
+// below it is cut: "mnt_ro" would read "mnt ro".
+int overhangBelowLine(const QFont& font)
+{
+    static QHash<QString, int> known;
+    const QString key = font.key();
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    const QFontMetrics metrics(font);
+    int lowest = 0;
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        lowest = std::max(lowest, metrics.boundingRect(QChar(c)).bottom() + 1);
+    const int overhang = std::max(0, lowest - metrics.descent());
+    known.insert(key, overhang);
+    return overhang;
+}
+
+// Whether a label draws its text through a text document (rich text, or text the mouse can
+// select, as in a message box): that is clipped to exactly the document's height.
+bool drawnThroughDocument(const QLabel* label)
+{
+    const bool rich = label->textFormat() == Qt::RichText || label->textFormat() == Qt::MarkdownText
+                      || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+    return rich || (label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard))
+           || label->focusPolicy() != Qt::NoFocus;
+}
+
+// Gives every label room below its last line for what its face draws there: a plain label draws
+// into its margin; one drawn through a document is made taller than its text, once its text is set
+// (a message box's is before it shows).
+class LabelRoomBelow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Polish && event->type() != QEvent::FontChange)
+            return false;
+        auto* label = qobject_cast<QLabel*>(watched);
+        if (!label)
+            return false;
+        // A message is drawn as plain text, not through a document for the mouse to select it
+        // in: a document is clipped to exactly its lines, wrapped ones too, whatever room the
+        // label has.
+        if (event->type() == QEvent::Polish && qobject_cast<QMessageBox*>(label->parentWidget())
+            && !Qt::mightBeRichText(label->text()))
+            label->setTextInteractionFlags(Qt::NoTextInteraction);
+        static const char* const added = "qelvaroRoomBelow";
+        const int before = label->property(added).toInt();
+        const int room = overhangBelowLine(label->font());
+        const bool document = drawnThroughDocument(label);
+        const int margin = document ? 0 : room;
+        if (margin != before) {
+            QMargins margins = label->contentsMargins();
+            margins.setBottom(std::max(0, margins.bottom() - before) + margin);
+            label->setContentsMargins(margins);
+            label->setProperty(added, margin);
+        }
+        if (document && room > 0 && !label->wordWrap())
+            label->setMinimumHeight(std::max(label->minimumHeight(), label->sizeHint().height() + room));
+        return false;
+    }
+};
+
+template <typename Filter>
+void installOnce(const char* name)
+{
+    const QString filterName = QString::fromLatin1(name);
+    if (qApp->findChild<QObject*>(filterName, Qt::FindDirectChildrenOnly))
+        return;
+    auto* filter = new Filter(qApp);
+    filter->setObjectName(filterName);
+    qApp->installEventFilter(filter);
+}
+
+}  // namespace
+
 void installChineseForms()
 {
+    installOnce<WheelScrollsPastValues>("wheelScrollsPastValues");
+    installOnce<LabelRoomBelow>("labelRoomBelow");
     installChineseTranslations();
     // Only what the toolkit formats for the windows follows this; the program writes its own
     // dates and numbers with fixed formats.
@@ -262,8 +389,38 @@ void installChineseForms()
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
 }
 
+namespace {
+
+// Texts of the toolkit that its Chinese translation lacks: the kinds the file dialog's list gives
+// entries that are not files of a known type ("Folder").
+class ToolkitTextsBeyondItsTranslation : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* sourceText, const char*, int) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const std::pair<const char*, const char16_t*> texts[] = {
+            {"Drive", u"驱动器"}, {"File", u"文件"}, {"Folder", u"文件夹"}, {"Shortcut", u"快捷方式"}, {"Unknown", u"未知"}};
+        for (const auto& [english, chinese] : texts) {
+            if (qstrcmp(sourceText, english) == 0)
+                return QString::fromUtf16(chinese);
+        }
+        return {};
+    }
+};
+
+}  // namespace
+
 void installChineseTranslations()
 {
+    static const QString ownName = QStringLiteral("toolkitTextsBeyondItsTranslation");
+    if (!QCoreApplication::instance()->findChild<QTranslator*>(ownName, Qt::FindDirectChildrenOnly)) {
+        auto* own = new ToolkitTextsBeyondItsTranslation(QCoreApplication::instance());
+        own->setObjectName(ownName);
+        QCoreApplication::installTranslator(own);
+    }
     auto* translator = new QTranslator(QCoreApplication::instance());
     if (translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QCoreApplication::installTranslator(translator);

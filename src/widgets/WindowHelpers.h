@@ -80,7 +80,9 @@ void installChineseTranslations();
 
 // What the windows take from the program rather than from the desktop's language and faces: the
 // toolkit's Chinese texts, Chinese (China) forms as the default locale, the program's faces, and
-// 宋体 9 pt for every control that names no face. Called once at start, before any window exists.
+// 宋体 9 pt for every control that names no face, with room below each label for every character
+// its face draws; and the wheel turns the value only of the control that has the focus, over any
+// other it scrolls the window. Called once at start, before any window exists.
 void installChineseForms();
 
 }  // namespace qelvaro

@@ -9,7 +9,9 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QInputMethodEvent>
 #include <QInputMethodQueryEvent>
 #include <QTest>
 
@@ -28,6 +30,24 @@ Qt::InputMethodHints hintsAsked(QWidget* box)
     if (!query.value(Qt::ImEnabled).toBool())
         return {};
     return Qt::InputMethodHints(query.value(Qt::ImHints).toInt());
+}
+
+// Types letters into the focused box as a pinyin input method does: fcitx5 hands the keys through
+// to a box that asks for hidden text; any other box gets them as a preedit, then the Chinese word
+// they spell.
+void typeThroughPinyin(const QString& letters, const QString& word)
+{
+    QWidget* box = QApplication::focusWidget();
+    QVERIFY(box);
+    if (hintsAsked(box).testFlag(Qt::ImhHiddenText)) {
+        QTest::keyClicks(box, letters);
+        return;
+    }
+    QInputMethodEvent preedit(letters, {});
+    QCoreApplication::sendEvent(box, &preedit);
+    QInputMethodEvent commit;
+    commit.setCommitString(word);
+    QCoreApplication::sendEvent(box, &commit);
 }
 
 }  // namespace
@@ -86,7 +106,7 @@ private slots:
             QCOMPARE(line->echoMode(), QLineEdit::Normal);
     }
 
-    // Typed initials reach both drug searches, which list the drugs at once.
+    // Initials typed with pinyin on reach both drug searches, which list the drugs at once.
     void typedInitialsListTheDrugs()
     {
         RunningProgram p;
@@ -101,8 +121,11 @@ private slots:
                         {drugs->findChild<QLineEdit*>(u"searchBox"_s), drugs->list()}};
         for (const auto& s : searches) {
             QVERIFY(s.box && s.list);
+            s.box->window()->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(s.box->window()));
             s.box->setFocus();
-            QTest::keyClicks(s.box, u"amx"_s);
+            QCOMPARE(QApplication::focusWidget(), s.box);
+            typeThroughPinyin(u"amx"_s, u"阿莫西"_s);
             QCOMPARE(s.box->text(), u"amx"_s);
             QAbstractItemModel* shown = s.list->model();
             QVERIFY(shown->rowCount() > 0);

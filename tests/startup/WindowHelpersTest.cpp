@@ -26,6 +26,8 @@
 #include <QTextLayout>
 #include <QTimer>
 
+#include <memory>
+
 using namespace qelvaro;
 using namespace qelvaro::test;
 using namespace Qt::StringLiterals;
@@ -82,6 +84,52 @@ private slots:
             QCOMPARE(runs.size(), 1);
             QCOMPARE(installedFaceName(runs[0].rawFont().familyName()), ming);
         }
+    }
+
+    // Every character of a label's text is drawn at the windows' face and size, the underscore
+    // below the line too: "/mnt_ro/a_b" must not read "/mnt ro/a b", in a bare label or a message.
+    void labelsDrawTheirUnderscores_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("lead");  // text before the path
+        QTest::newRow("label") << u"label"_s << QString();
+        // Drawn through a text document.
+        QTest::newRow("selectable label") << u"selectable"_s << QString();
+        QTest::newRow("message box") << u"message"_s << QString();
+        // The path on the last of the lines the box wraps its text into.
+        QTest::newRow("message box, wrapped") << u"message"_s << u"数据备份没有成功，请检查程序文件夹是否可写"_s.repeated(4);
+    }
+    void labelsDrawTheirUnderscores()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, lead);
+        const auto shown = [kind](const QString& text) {
+            std::unique_ptr<QWidget> window;
+            QLabel* label = nullptr;
+            if (kind == u"message") {
+                window = std::make_unique<QMessageBox>(QMessageBox::NoIcon, u"提示"_s, text);
+                label = window->findChild<QLabel*>(u"qt_msgbox_label"_s);
+            } else {
+                window = std::make_unique<QLabel>(text);
+                label = static_cast<QLabel*>(window.get());
+                if (kind == u"selectable")
+                    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            }
+            window->show();
+            return label ? label->grab().toImage() : QImage();
+        };
+        const QImage underscores = shown(lead + u"/mnt_ro/a_b"_s);
+        // No-break blanks: the text wraps at the same places.
+        const QImage blanks = shown(lead + u"/mnt\u00A0ro/a\u00A0b"_s);
+        QVERIFY(!underscores.isNull());
+        QCOMPARE(underscores.size(), blanks.size());
+        // Where the two differ, the underscores are drawn: nearly their whole width, twice over.
+        int drawn = 0;
+        for (int y = 0; y < underscores.height(); ++y)
+            for (int x = 0; x < underscores.width(); ++x)
+                drawn += qGray(underscores.pixel(x, y)) + 60 < qGray(blanks.pixel(x, y));
+        const qreal width = QFontMetricsF(QApplication::font()).horizontalAdvance(u'_') * underscores.devicePixelRatio();
+        QVERIFY2(drawn >= 2 * 0.7 * width, qPrintable(u"%1 pixels"_s.arg(drawn)));
     }
 
     // The program's own dates and numbers keep their fixed forms under the Chinese default locale.
