@@ -87,9 +87,10 @@ void Application::start()
 // looks again a few times a second, touching nothing meanwhile. Closing the window gives up.
 void Application::waitForTheLastClose()
 {
-    m_progress = std::make_unique<ProgressWindow>(
-        QStringLiteral("上次关闭程序时的数据备份还没有完成，请稍候。\n备份完成后，程序会自动启动。"));
+    m_progress = std::make_unique<ProgressWindow>(QStringLiteral("上次关闭程序时的数据备份还没有完成，请稍候。"));
     m_progress->setObjectName(QStringLiteral("waitForCloseWindow"));
+    // A line of its own, with the window's spacing: one label's two lines of this face touch.
+    m_progress->setDetail(QStringLiteral("备份完成后，程序会自动启动。"));
     connect(m_progress.get(), &ProgressWindow::closeRequested, this, &Application::finish);
     m_progress->adjustSize();
     centreOnScreen(m_progress.get());

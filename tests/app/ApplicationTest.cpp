@@ -636,18 +636,21 @@ private slots:
         QSignalSpy finished(&second, &Application::finished);
         bool waiting = false;
         QString text;
+        QString detail;
         QTimer::singleShot(300, [&] {
             second.start();
             ProgressWindow* window = second.progressWindow();
             waiting = window && window->isVisible() && !second.loginWindow();
             text = window ? window->textLabel()->text() : QString();
+            detail = window ? window->detailLabel()->text() : QString();
             if (givenUp && window)
                 window->close();
         });
         first.main().close();
 
         QVERIFY(waiting);
-        QCOMPARE(text, QStringLiteral("上次关闭程序时的数据备份还没有完成，请稍候。\n备份完成后，程序会自动启动。"));
+        QCOMPARE(text, QStringLiteral("上次关闭程序时的数据备份还没有完成，请稍候。"));
+        QCOMPARE(detail, QStringLiteral("备份完成后，程序会自动启动。"));
         if (givenUp) {
             QCOMPARE(finished.count(), 1);
             QTest::qWait(400);
