@@ -51,6 +51,19 @@ QPageLayout a4(const QMarginsF& margins = QMarginsF())
     return printableLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, margins);
 }
 
+// How the lines written at the end name a print: its name and when it was given.
+QString printDescription(const QString& jobName)
+{
+    return QStringLiteral("打印“%1”（%2 交付）").arg(jobName, QTime::currentTime().toString(QStringLiteral("hh:mm:ss")));
+}
+
+// The line written at the end for a print that failed when no window told any more.
+QString failedUntoldLine(const QString& print, bool noPrinter)
+{
+    return QStringLiteral("程序结束时%1没有打印：%2，未能提示。")
+        .arg(print, noPrinter ? QStringLiteral("没有可用的打印机") : QStringLiteral("打印没有成功"));
+}
+
 }  // namespace
 
 using Clock = std::chrono::steady_clock;
@@ -199,8 +212,7 @@ private:
     {
         if (!failed)
             return QStringLiteral("程序结束时%1还没有送到打印服务，已放弃，不会打印。").arg(print);
-        return QStringLiteral("程序结束时%1没有打印：%2，未能提示。")
-            .arg(print, *failed == Report::NoPrinter ? QStringLiteral("没有可用的打印机") : QStringLiteral("打印没有成功"));
+        return failedUntoldLine(print, *failed == Report::NoPrinter);
     }
 
     struct OnItsWay {
@@ -371,10 +383,9 @@ public:
     PrintThread(const PrintThread&) = delete;
     PrintThread& operator=(const PrintThread&) = delete;
 
-    void handOver(int ticket, const Printout& printout)
+    void handOver(int ticket, const Printout& printout, const QString& description)
     {
-        m_run->onItsWay(ticket, QStringLiteral("打印“%1”（%2 交付）")
-                                    .arg(printout.jobName, QTime::currentTime().toString(QStringLiteral("hh:mm:ss"))));
+        m_run->onItsWay(ticket, description);
         QMetaObject::invokeMethod(
             m_run->worker,
             [worker = m_run->worker, ticket, printout, commandedAt = Clock::now()] {
@@ -437,7 +448,13 @@ PrinterTarget::~PrinterTarget()
 
 void PrinterTarget::stopFollowing()
 {
+    // A failure already on its way to the window, or waiting behind an open question, is no longer
+    // asked about; it is written where the end's lines go, as a failure after the window is.
+    for (auto& [ticket, job] : m_jobs)
+        m_letGo[ticket] = std::move(job.description);
     m_jobs.clear();
+    for (const auto& [what, job] : m_untold)
+        writeErrorLine(failedUntoldLine(job.description, what == Report::NoPrinter));
     m_untold.clear();
     m_thread->stop();
 }
@@ -445,8 +462,8 @@ void PrinterTarget::stopFollowing()
 PrinterTarget::Outcome PrinterTarget::printOnDefaultPrinter(const Printout& printout)
 {
     const int ticket = ++m_lastTicket;
-    m_jobs[ticket] = printout;
-    m_thread->handOver(ticket, printout);
+    Job& job = m_jobs[ticket] = {printout, printDescription(printout.jobName)};
+    m_thread->handOver(ticket, printout, job.description);
     return Outcome::Sent;
 }
 
@@ -471,27 +488,33 @@ bool PrinterTarget::run(const QString& jobName, const PageDrawing& draw)
 
 void PrinterTarget::report(int ticket, Report what)
 {
+    if (const auto gone = m_letGo.find(ticket); gone != m_letGo.end()) {
+        if (what != Report::Completed)
+            writeErrorLine(failedUntoldLine(gone->second, what == Report::NoPrinter));
+        m_letGo.erase(gone);
+        return;
+    }
     const auto it = m_jobs.find(ticket);
     if (it == m_jobs.end())
         return;
-    const Printout printout = std::move(it->second);
+    Job job = std::move(it->second);
     m_jobs.erase(it);
     if (what != Report::Completed)
-        tellLater(what == Report::NoPrinter ? kNoPrinterQuestion : kPrintFailedQuestion, printout);
+        tellLater(what, std::move(job));
 }
 
-void PrinterTarget::tellLater(const QString& question, const Printout& printout)
+void PrinterTarget::tellLater(Report what, Job job)
 {
-    m_untold.emplace_back(question, printout);
+    m_untold.emplace_back(what, std::move(job));
     // The question is a modal box whose event loop brings further reports: they wait their turn
     // instead of opening a second box over the first.
     if (m_telling)
         return;
     m_telling = true;
     while (!m_untold.empty()) {
-        const auto [nextQuestion, nextPrintout] = std::move(m_untold.front());
+        const auto [nextWhat, next] = std::move(m_untold.front());
         m_untold.pop_front();
-        offerPdf(nextQuestion, nextPrintout);
+        offerPdf(nextWhat == Report::NoPrinter ? kNoPrinterQuestion : kPrintFailedQuestion, next.printout);
     }
     m_telling = false;
 }

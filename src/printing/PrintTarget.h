@@ -77,7 +77,8 @@ public:
     // Prints on their way to the queue or in it that have not ended yet.
     int followedJobs() const { return int(m_jobs.size()); }
     // At program end: prints still being handed over go on to the queue (until this target goes),
-    // jobs waiting stay in it, and nothing more is told.
+    // jobs waiting stay in it, and nothing more is asked. A failure the window has heard of but not
+    // asked about yet is written to standard error instead.
     void stopFollowing();
 
 protected:
@@ -90,9 +91,13 @@ private:
     friend class PrintWorker;
     friend class PrintThread;
     enum class Report { NoPrinter, Failed, Completed };
+    struct Job {
+        Printout printout;
+        QString description;  // its name and when it was given, for a line at the end
+    };
     void report(int ticket, Report what);
     // Tells of a printout that did not come out once no other such message is open.
-    void tellLater(const QString& question, const Printout& printout);
+    void tellLater(Report what, Job job);
     // Asks the question; on 是, lets the user pick a file and writes the printout there.
     bool offerPdf(const QString& question, const Printout& printout);
 
@@ -100,9 +105,10 @@ private:
     FileDialog& m_fileDialog;
     std::unique_ptr<QObject> m_windowSide;  // reports arrive on the window thread here
     std::unique_ptr<PrintThread> m_thread;
-    std::map<int, Printout> m_jobs;  // by ticket
+    std::map<int, Job> m_jobs;  // by ticket
+    std::map<int, QString> m_letGo;  // followed until stopFollowing: their description, by ticket
     int m_lastTicket = 0;
-    std::deque<std::pair<QString, Printout>> m_untold;
+    std::deque<std::pair<Report, Job>> m_untold;
     bool m_telling = false;
 };
 

@@ -715,6 +715,49 @@ private slots:
         QCOMPARE(lines, QStringList{what});
     }
 
+    // A failure the window heard of but had not asked about when following stopped is not lost:
+    // it goes where the end's lines go.
+    void aFailureNotAskedAboutAtTheEndIsWritten_data()
+    {
+        QTest::addColumn<bool>("behindAQuestion");
+        QTest::newRow("on its way to the window") << false;
+        QTest::newRow("waiting behind an open question") << true;
+    }
+
+    void aFailureNotAskedAboutAtTheEndIsWritten()
+    {
+        QFETCH(bool, behindAQuestion);
+
+        const StandardErrorCapture standardError;
+        {
+            Printing p;
+            p.queue.printer = QString();
+            p.recorder.answers = {false};
+            if (behindAQuestion) {
+                // The second failure arrives while the first question is open; the end comes
+                // before it is asked.
+                p.recorder.onMessage = [&p] {
+                    QTest::qWait(300);
+                    p.target.stopFollowing();
+                };
+                QVERIFY(p.target.run(QStringLiteral("处方一"), patientOnly(QStringLiteral("张三"))));
+                QVERIFY(p.target.run(QStringLiteral("处方二"), patientOnly(QStringLiteral("李四"))));
+                QTRY_COMPARE(p.recorder.texts(), QStringList{kNoPrinterQuestion});
+            } else {
+                QVERIFY(p.target.run(QStringLiteral("处方二"), patientOnly(QStringLiteral("李四"))));
+                // The print thread reports meanwhile; the window only hears of it once it is idle.
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                p.target.stopFollowing();
+            }
+            QTest::qWait(100);
+            QCOMPARE(p.recorder.texts(), behindAQuestion ? QStringList{kNoPrinterQuestion} : QStringList());
+        }
+        const QRegularExpression line(QStringLiteral("^qelvaro: 程序结束时打印“(.*)”（\\d\\d:\\d\\d:\\d\\d 交付）(.*)$"));
+        QStringList lines = standardError.text().split(u'\n', Qt::SkipEmptyParts).filter(line);
+        lines.replaceInStrings(line, QStringLiteral("\\1 \\2"));
+        QCOMPARE(lines, QStringList{QStringLiteral("处方二 没有打印：没有可用的打印机，未能提示。")});
+    }
+
     // A printout with nothing visible on it is told, goes to no printer and offers no file.
     void anEmptyPrintoutIsTold_data()
     {
