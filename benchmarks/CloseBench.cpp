@@ -25,22 +25,7 @@ namespace {
 const QString kCloseBenchFolder = benchmarkFolder("close-bench");
 const QDate kDay(2026, 12, 5);
 
-bool prepareFolder()
-{
-    const AppPaths paths = AppPaths::inFolder(kCloseBenchFolder);
-    if (QFile::exists(paths.recordsFile()))
-        return true;
-    // Always after this folder's own lock, which the record benchmarks never take.
-    const auto records = holdFolder(kRecordBenchFolder);
-    if (!records)
-        return false;
-    {
-        QStringList names;
-        if (!openRecordBenchStore(&names))  // built once when missing; closed before it is copied
-            return false;
-    }
-    return copyRecordBench(kCloseBenchFolder);
-}
+bool prepareFolder() { return haveRecordBenchCopy(kCloseBenchFolder); }
 
 QString recordsFile() { return AppPaths::inFolder(kCloseBenchFolder).recordsFile(); }
 

@@ -54,19 +54,8 @@ const QString kLogBenchFolder = benchmarkFolder("log-bench");
 std::unique_ptr<DataStore> openLogBenchStore()
 {
     const AppPaths paths = AppPaths::inFolder(kLogBenchFolder);
-    if (!QFile::exists(paths.recordsFile())) {
-        // Always after this folder's own lock, which the record benchmarks never take.
-        const auto records = holdFolder(kRecordBenchFolder);
-        if (!records)
-            return nullptr;
-        {
-            QStringList names;
-            if (!openRecordBenchStore(&names))  // built once when missing; closed before it is copied
-                return nullptr;
-        }
-        if (!copyRecordBench(kLogBenchFolder))
-            return nullptr;
-    }
+    if (!haveRecordBenchCopy(kLogBenchFolder))
+        return nullptr;
     auto store = std::make_unique<DataStore>(paths);
     if (!store->open() || !matchTemplateIndexes(*store->records()))
         return nullptr;

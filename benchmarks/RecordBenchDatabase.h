@@ -207,4 +207,22 @@ inline bool copyRecordBench(const QString& folder)
            && copyWhole(from.recordsFile(), to.recordsFile());
 }
 
+// A copy of the shared records in folder, made (and the shared records built) when it is missing.
+// The caller holds folder.
+inline bool haveRecordBenchCopy(const QString& folder)
+{
+    if (QFile::exists(AppPaths::inFolder(folder).recordsFile()))
+        return true;
+    // Always after the copy's own lock, which the record benchmarks never take.
+    const auto records = holdFolder(kRecordBenchFolder);
+    if (!records)
+        return false;
+    {
+        QStringList names;
+        if (!openRecordBenchStore(&names))  // built once when missing; closed before it is copied
+            return false;
+    }
+    return copyRecordBench(folder);
+}
+
 }  // namespace qelvaro::bench

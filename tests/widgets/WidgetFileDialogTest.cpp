@@ -18,8 +18,45 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <functional>
+#include <memory>
+
 using namespace qelvaro;
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A file of `size` bytes, last changed at `changed`.
+bool writeFileDated(const QString& path, qint64 size, const QDateTime& changed)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(size, 'x')) != size)
+        return false;
+    file.close();
+    return file.open(QIODevice::ReadOnly) && file.setFileTime(changed, QFileDevice::FileModificationTime);
+}
+
+// While the save dialog is open, hands its file list to `look` every 20 ms until `look` is done
+// with it (or the last of 250 tries), then closes the dialog.
+std::unique_ptr<QTimer> lookAtTheOpenDialog(std::function<bool(QFileDialog& dialog, QTreeView& list, bool lastTry)> look)
+{
+    auto poll = std::make_unique<QTimer>();
+    poll->setInterval(20);
+    QObject::connect(poll.get(), &QTimer::timeout, [timer = poll.get(), look = std::move(look), tries = 0]() mutable {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* list = dialog ? dialog->findChild<QTreeView*>(u"treeView"_s) : nullptr;
+        if (!list)
+            return;
+        if (look(*dialog, *list, ++tries > 250)) {
+            timer->stop();
+            dialog->reject();
+        }
+    });
+    poll->start();
+    return poll;
+}
+
+}  // namespace
 
 class WidgetFileDialogTest : public QObject {
     Q_OBJECT
@@ -38,37 +75,20 @@ private slots:
     void fileListUsesChineseForms()
     {
         QTemporaryDir dir;
-        QFile file(dir.filePath(u"旧处方.pdf"_qs));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(3 * 1024, 'x'));
-        file.close();
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2024, 3, 5), QTime(9, 7)), QFileDevice::FileModificationTime));
-        file.close();
+        QVERIFY(writeFileDated(dir.filePath(u"旧处方.pdf"_qs), 3 * 1024, QDateTime(QDate(2024, 3, 5), QTime(9, 7))));
 
         QStringList shown;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            auto* view = dialog->findChild<QAbstractItemView*>(u"treeView"_qs);
-            QAbstractItemModel* model = view ? view->model() : nullptr;
-            const QModelIndex root = view ? view->rootIndex() : QModelIndex();
+        const auto poll = lookAtTheOpenDialog([&](QFileDialog&, QTreeView& list, bool lastTry) {
+            QAbstractItemModel* model = list.model();
+            const QModelIndex root = list.rootIndex();
             for (int row = 0; model && row < model->rowCount(root); ++row) {
                 if (model->index(row, 0, root).data().toString() == u"旧处方.pdf"_qs) {
                     for (int column = 0; column < 4; ++column)
                         shown << model->index(row, column, root).data().toString();
                 }
             }
-            if (!shown.isEmpty() || poll.property("tries").toInt() > 250) {
-                poll.stop();
-                dialog->reject();
-            }
-            poll.setProperty("tries", poll.property("tries").toInt() + 1);
+            return !shown.isEmpty() || lastTry;
         });
-        poll.start();
         WidgetFileDialog dialog;
         QCOMPARE(dialog.saveFileName(u"保存为PDF文件"_qs, dir.filePath(u"处方.pdf"_qs), u"PDF 文件 (*.pdf)"_qs),
                  QString());
@@ -93,39 +113,26 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkdir(u"mnt_ro"_s));
         const QString suffix = QFileInfo(suggested).suffix();
-        QFile file(dir.filePath(u"旧的."_s + suffix));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(1023 * 1024 + 1013, 'x'));
-        file.close();
-        QVERIFY(file.open(QIODevice::ReadOnly));
         // The widest date and time there is: two-digit month, day and hour.
-        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 28), QTime(20, 58)), QFileDevice::FileModificationTime));
-        file.close();
+        QVERIFY(writeFileDated(dir.filePath(u"旧的."_s + suffix), 1023 * 1024 + 1013,
+                               QDateTime(QDate(2026, 12, 28), QTime(20, 58))));
 
         QStringList english;
         QStringList cut;
+        QString filterShown;
         int rows = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!dialog)
-                return;
-            auto* view = dialog->findChild<QTreeView*>(u"treeView"_s);
-            QAbstractItemModel* model = view ? view->model() : nullptr;
-            const QModelIndex root = view ? view->rootIndex() : QModelIndex();
-            const int tries = poll.property("tries").toInt();
-            poll.setProperty("tries", tries + 1);
-            if ((!model || model->rowCount(root) < 2) && tries < 250)
-                return;
-            poll.stop();
+        const auto poll = lookAtTheOpenDialog([&](QFileDialog& dialog, QTreeView& view, bool lastTry) {
+            QAbstractItemModel* model = view.model();
+            const QModelIndex root = view.rootIndex();
+            if ((!model || model->rowCount(root) < 2) && !lastTry)
+                return false;
             static const QRegularExpression word(u"[A-Za-z]{3,}"_s);
             static const QRegularExpression names(u"\\b(PDF|pdf|Excel|xlsx)\\b"_s);
             const auto check = [&](const QString& text, const QString& where) {
                 if (QString(text).remove(names).contains(word))
                     english << where + u": "_s + text;
             };
-            for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+            for (QWidget* widget : dialog.findChildren<QWidget*>()) {
                 if (!widget->isVisible())
                     continue;
                 check(widget->toolTip(), u"tip"_s);
@@ -135,19 +142,19 @@ private slots:
                     check(button->text(), u"button"_s);
                 // The folder list holds paths, the type list the program's own filter.
                 if (auto* box = qobject_cast<QComboBox*>(widget); box && box->objectName() == u"fileTypeCombo")
-                    QCOMPARE(box->currentText(), filter);
+                    filterShown = box->currentText();
             }
-            for (QAction* action : dialog->findChildren<QAction*>())
+            for (QAction* action : dialog.findChildren<QAction*>())
                 check(action->text(), u"menu"_s);
             // The places beside the list: fixed names, or folders by their own names.
-            auto* places = dialog->findChild<QAbstractItemView*>(u"sidebar"_s);
+            auto* places = dialog.findChild<QAbstractItemView*>(u"sidebar"_s);
             for (int row = 0; places && row < places->model()->rowCount(); ++row) {
                 const QModelIndex place = places->model()->index(row, 0);
                 if (place.data(Qt::ToolTipRole).toString().isEmpty())
                     check(place.data().toString(), u"place"_s);
             }
-            QHeaderView* header = view->header();
-            const QFontMetrics metrics(view->font());
+            QHeaderView* header = view.header();
+            const QFontMetrics metrics(view.font());
             for (int column = 0; column < model->columnCount(root); ++column) {
                 check(model->headerData(column, Qt::Horizontal).toString(), u"heading"_s);
                 if (column == 0)
@@ -158,17 +165,17 @@ private slots:
                     // The text with the room a cell leaves at its sides, inside the list as shown.
                     const int right = header->sectionViewportPosition(column) + header->sectionSize(column);
                     if (metrics.horizontalAdvance(text) + 6 > header->sectionSize(column)
-                        || right > view->viewport()->width())
+                        || right > view.viewport()->width())
                         cut << text;
                 }
             }
             rows = model->rowCount(root);
-            dialog->reject();
+            return true;
         });
-        poll.start();
         WidgetFileDialog dialog;
         QCOMPARE(dialog.saveFileName(u"保存"_s, dir.filePath(suggested), filter), QString());
         QCOMPARE(rows, 2);
+        QCOMPARE(filterShown, filter);
         QVERIFY2(english.isEmpty(), qPrintable(english.join(u" | ")));
         QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u" | ")));
     }
